@@ -1,0 +1,3 @@
+#pragma once
+// The about box frmAbout. (Filled in with the about box.)
+#include <QDialog>

@@ -1,0 +1,26 @@
+#include "program.h"
+
+#include "chart_window.h"
+#include "services.h"
+
+#include <QApplication>
+#include <QWidget>
+
+Program::Program(platform::Services& services) : m_services(services) {}
+
+Program::~Program() = default;
+
+void Program::Main() {
+    m_chartWindow = std::make_unique<ChartWindow>(m_services, m_state);
+    connect(m_chartWindow.get(), &ChartWindow::exitRequested, this, &Program::exitProgram);
+    m_chartWindow->Load();
+}
+
+void Program::exitProgram() {
+    // Every window of the program closes with the chart window; nothing is written.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows)
+        if (w->isVisible())
+            w->close();
+    QCoreApplication::quit();
+}

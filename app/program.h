@@ -1,0 +1,36 @@
+#pragma once
+// Main and the windows it wires together: the chart window, and the settings dialog, about
+// box and tip dialog, each of which exists at most once.
+#include "module1.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class ChartWindow;
+namespace platform {
+struct Services;
+}
+
+class Program : public QObject {
+    Q_OBJECT
+public:
+    explicit Program(platform::Services& services);
+    ~Program() override;
+
+    // Opens the chart window (its Load shows it) and returns; the program then lives in
+    // the windows' handlers.
+    void Main();
+
+    ChartWindow* chartWindow() const { return m_chartWindow.get(); }
+    Module1& state() { return m_state; }
+
+    // Closes every window of the program and ends the event loop.
+    void exitProgram();
+
+private:
+    platform::Services& m_services;
+    Module1 m_state;
+    std::unique_ptr<ChartWindow> m_chartWindow;
+};

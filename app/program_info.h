@@ -1,0 +1,18 @@
+#pragma once
+// The program's fixed facts: title, version and the addresses it opens. Change them here.
+#include <QString>
+
+namespace program_info {
+
+inline const QString kApplicationTitle = QStringLiteral("Farovane2");
+constexpr int kVersionMajor = 2;
+constexpr int kVersionMinor = 0;
+constexpr int kVersionRevision = 0;
+
+// The product's online page ("Farovane Online" in the chart window's Help menu).
+inline const QString kOnlinePageAddress = QStringLiteral("https://farovane2.example.org/");
+// The maker's web site and contact address, shown as links in the about box.
+inline const QString kWebSiteAddress = QStringLiteral("https://farovane2.example.org/");
+inline const QString kContactEmailAddress = QStringLiteral("pilots@farovane2.example.org");
+
+} // namespace program_info

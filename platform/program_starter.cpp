@@ -1,0 +1,4 @@
+#include "program_starter.h"
+namespace platform {
+void ProcessStarter::Shell(const QString&) {}
+} // namespace platform

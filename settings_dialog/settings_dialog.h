@@ -1,0 +1,3 @@
+#pragma once
+// The settings dialog Form2. (Filled in with the settings dialog.)
+#include <QDialog>
