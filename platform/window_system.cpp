@@ -54,8 +54,14 @@ bool QtWindowSystem::SetWindowPos(QWidget* window, int insertAfter, int x, int y
         const int h = std::max(1, cy - frame.top() - frame.bottom());
         window->resize(w, h);
     }
-    if (!(flags & SWP_NOMOVE))
-        window->windowHandle()->setFramePosition(QPoint(x, y));
+    if (!(flags & SWP_NOMOVE)) {
+        if (window->isVisible())
+            window->windowHandle()->setFramePosition(QPoint(x, y));
+        else
+            // Before the first map the window manager places the client where it is told, so
+            // the client goes inside the wanted outer corner.
+            window->move(x + frame.left(), y + frame.top());
+    }
     if (show)
         window->show();
     return true;
