@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Builds Farovane 2 with its tests and runs every test through ctest on a private X server
-# (Xvfb) with the openbox window manager, both started and stopped here.
+# Builds Farovane 2 with its tests twice, as it ships and with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test of both builds through ctest on a private
+# X server (Xvfb) with the openbox window manager, both started and stopped here.
+# Arguments are passed to ctest (e.g. -R test_tabs).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/ensure-deps.sh"
-build="$root/build-tests"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFAROVANE_TESTS=ON >/dev/null
-cmake --build "$build"
-cd "$build"
-exec "$root/scripts/with-x.sh" ctest --output-on-failure -j "$(nproc)" "$@"
+jobs=$(nproc)
+
+cmake -S "$root" -B "$root/build-tests" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFAROVANE_TESTS=ON >/dev/null
+cmake --build "$root/build-tests" -j "$jobs"
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFAROVANE_TESTS=ON \
+  -DFAROVANE_SANITIZE=ON >/dev/null
+cmake --build "$root/build-asan" -j "$jobs"
+
+exec "$root/scripts/with-x.sh" "$root/scripts/ctest-builds.sh" "$@"
