@@ -311,9 +311,14 @@ void ChartWindow::Command1_Click() { menu->popup(QCursor::pos()); }
 
 void ChartWindow::Minimise() { setWindowState(windowState() | Qt::WindowMinimized); }
 
-void ChartWindow::Exit() {
-    close();
-    emit exitRequested();
+void ChartWindow::Exit() { close(); }
+
+void ChartWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (!m_exiting) {
+        m_exiting = true;
+        emit exitRequested();
+    }
 }
 
 // A button picture file that is missing or no picture leaves the button with the picture it

@@ -127,6 +127,9 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // However the chart window is closed (Exit, or the window manager's own close), the
+    // program ends with it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
@@ -144,4 +147,5 @@ private:
     // bar toggle measures.
     int m_unitTwips = 15;
     bool m_loaded = false;
+    bool m_exiting = false;
 };
