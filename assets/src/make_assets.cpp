@@ -782,6 +782,7 @@ void makePreviews(const QImage& background, const QImage& tab, const QImage& tab
     p.drawText(QRectF(70, 16, 259, 32), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Farovane2"));
     p.setFont(font(11));
     p.drawText(QRectF(70, 52, 259, 15), Qt::AlignLeft, QStringLiteral("Version 2.0.0"));
+    p.setFont(font(10));
     p.drawText(
         QRectF(70, 75, 267, 46), Qt::AlignLeft | Qt::TextWordWrap,
         QStringLiteral("Farovane 2 is a small \u2018stand-alone\u2019 Windows utility for Flight Simulators "
