@@ -54,6 +54,8 @@ QImage FilePictureLoader::LoadPicture(const QString& path) {
         fail(PictureError::Reason::NotFound, QStringLiteral("Picture not found: %1").arg(path));
     if (info.isDir())
         fail(PictureError::Reason::NotAPicture, QStringLiteral("Not a picture but a folder: %1").arg(path));
+    if (!info.isReadable())
+        fail(PictureError::Reason::NotAPicture, QStringLiteral("Picture cannot be read: %1").arg(path));
     if (info.size() == 0)
         fail(PictureError::Reason::NotAPicture,
              QStringLiteral("Not a picture (the file is empty): %1").arg(path));

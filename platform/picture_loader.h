@@ -24,6 +24,7 @@ class PictureError : public std::runtime_error {
 // Largest decoded picture accepted, in MiB: fits a 16000 x 16000 chart at 32 bits a pixel.
 constexpr int kPictureAllocationLimitMiB = 1024;
 
+// The seam through which the windows load chart pictures.
 class PictureLoader {
   public:
     virtual ~PictureLoader() = default;
