@@ -11,6 +11,21 @@
 // - the initial zoom is 100;
 // - scaling is smooth and only the visible part is drawn;
 // - the background colour RGB (192, 192, 192) shows around a picture smaller than the viewer.
+//
+// Details of the above:
+// - "without dragging" means the pointer moved less than the platform's drag distance
+//   between press and release; the press must be on the picture, not on the background;
+// - the wheel scrolls vertically, with Shift held horizontally;
+// - a new zoom keeps the picture point under the clicked spot in place (when the zoom is
+//   written while zoomstep is being raised), otherwise the point at the centre of the view;
+// - a new picture is shown from its top-left corner; a picture smaller than the viewer is
+//   centred;
+// - best fit scales the whole picture, up or down, to the largest size that fits the viewer
+//   keeping its aspect ratio, centred, without scroll bars;
+// - below half size the viewer draws from a smoothly downscaled copy (area averaging, which
+//   keeps thin chart lines readable), of the whole picture when that copy fits
+//   smoothCopyLimit(), otherwise of the part in view; at half size and above it filters the
+//   visible part of the picture itself.
 #include <QImage>
 #include <QWidget>
 
@@ -18,22 +33,31 @@
 
 #include <stdexcept>
 
+class QScrollBar;
+
 namespace platform {
 
+// A value the viewer refuses for one of its members.
 class ScrollPicError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class ScrollPic : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kMinZoom = 1;
     static constexpr int kMaxZoom = 3200;
     static constexpr int kPaintNormal = 5;
     static constexpr int kPaintBestFit = 4;
     static constexpr int kPointerDefault = 0;
     static constexpr int kPointerCustom = 99;
+    // The pointer picture for kPointerCustom and the spot in it that points (the lens centre).
+    static constexpr const char* kMouseIconPath = ":/farovane/magnifier.png";
+    static constexpr int kMouseIconHotX = 12;
+    static constexpr int kMouseIconHotY = 12;
+    // Default bound for the memory of the downscaled copy.
+    static constexpr qint64 kDefaultSmoothCopyLimit = 64LL * 1024 * 1024;
 
     explicit ScrollPic(QWidget* parent = nullptr);
     ~ScrollPic() override;
@@ -61,10 +85,19 @@ public:
     // Repaints at once with the current picture, zoom and mode.
     void redraw();
 
-signals:
+    // The viewer's scroll bars, hidden while the whole picture fits.
+    QScrollBar* horizontalScrollBar() const;
+    QScrollBar* verticalScrollBar() const;
+
+    // Bytes the downscaled copy of the whole picture may take; a larger copy is made of the
+    // part in view only.
+    qint64 smoothCopyLimit() const;
+    void setSmoothCopyLimit(qint64 bytes);
+
+  signals:
     void zoomstep();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -72,7 +105,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
-private:
+  private:
+    void updateScrollBars();
+    void applyCursor();
+
     struct Private;
     std::unique_ptr<Private> d;
 };
