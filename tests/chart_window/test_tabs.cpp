@@ -22,6 +22,24 @@ QByteArray tinyPdf() {
     p.end();
     return out;
 }
+// The header of a 24-bit BMP claiming 20000 x 20000 pixels (1.5 GB decoded), and no pixels.
+QByteArray hugeBmpHeader() {
+    QByteArray h(54, '\0');
+    auto put32 = [&h](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            h[at + i] = char((v >> (8 * i)) & 0xff);
+    };
+    h[0] = 'B';
+    h[1] = 'M';
+    put32(2, 54 + 20000u * 20000u * 3u);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 20000);
+    put32(22, 20000);
+    h[26] = 1;
+    h[28] = 24;
+    return h;
+}
 } // namespace
 
 class TestTabs : public QObject {
@@ -161,6 +179,7 @@ private slots:
         QTest::newRow("bmp named .jpg") << "bmp-named.jpg" << bmp << true;
         QTest::newRow("truncated jpeg") << "truncated.jpg" << jpeg.left(jpeg.size() * 2 / 3) << true;
         QTest::newRow("pdf named .Pdf") << "chart.Pdf" << tinyPdf() << false;
+        QTest::newRow("over the decode limit") << "huge.bmp" << hugeBmpHeader() << false;
     }
     void badPictureCharts() {
         QFETCH(QString, name);
