@@ -12,8 +12,10 @@ void copyTree(const QString& from, const QString& to) {
     while (it.hasNext()) {
         const QString src = it.next();
         const QString rel = QDir(from).relativeFilePath(src);
-        if (rel.startsWith(QLatin1String("builtin/")) || rel.startsWith(QLatin1String("src/")) ||
-            rel == QLatin1String("CMakeLists.txt"))
+        // Only what the application folder holds: the program's pictures, tips and help page.
+        const bool appFile = rel.startsWith(QLatin1String("Charts/")) || rel.startsWith(QLatin1String("Images/")) ||
+                             rel == QLatin1String("tips") || rel == QLatin1String("readme.htm");
+        if (!appFile)
             continue;
         const QString dst = to + QLatin1Char('/') + rel;
         QDir().mkpath(QFileInfo(dst).path());
