@@ -2,11 +2,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <exception>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,11 +97,12 @@ bool AtomicFileWriter::writeAtomically(const std::string& path, const std::strin
     if (hadOld && !S_ISREG(old.st_mode))
         return false;
 
-    std::random_device entropy;
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = tempNameFor(target, (static_cast<std::uint64_t>(entropy()) << 32) | entropy());
+        // The clock only spreads the names; O_EXCL is what makes the name ours.
+        temp = tempNameFor(
+            target, static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
         // 0666 lets the umask decide, as for any new file the user creates.
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
