@@ -3,6 +3,7 @@
 #include "file_test.h"
 #include "frm_tip.h"
 #include "services.h"
+#include "tip_lines.h"
 #include "tip_rules.h"
 
 #include <QAction>
@@ -14,7 +15,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <iterator>
 #include <new>
 #include <optional>
 
@@ -38,19 +38,19 @@ std::optional<std::string> readAllBytes(const QString& path) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.constData(), "rb"));
     if (!file)
         return std::nullopt;
-    constexpr std::size_t kChunk = std::size_t(1) << 20;
-    std::string bytes;
     std::error_code ec;
     const auto size = std::filesystem::file_size(name.constData(), ec);
-    if (!ec)
-        bytes.reserve(static_cast<std::size_t>(size) + kChunk);
+    // Read what the size says in one go, then on to the end in case the file has grown.
+    std::size_t chunk = ec ? std::size_t(1) << 20 : static_cast<std::size_t>(size) + 1;
+    std::string bytes;
     for (;;) {
         const std::size_t old = bytes.size();
-        bytes.resize(old + kChunk);
-        const std::size_t n = std::fread(bytes.data() + old, 1, kChunk, file.get());
+        bytes.resize(old + chunk);
+        const std::size_t n = std::fread(bytes.data() + old, 1, chunk, file.get());
         bytes.resize(old + n);
-        if (n < kChunk)
+        if (n < chunk)
             break;
+        chunk = std::size_t(1) << 20;
     }
     if (std::ferror(file.get()))
         return std::nullopt;
@@ -76,10 +76,20 @@ QString TipOfTheDay::missingFileMessage() {
            QStringLiteral("Then place it in the same directory as the application. ");
 }
 
-QString TipOfTheDay::tip(int position) const {
-    if (position < 1 || position > tipCount())
+std::string_view TipOfTheDay::tipBytes(int position) const {
+    if (position < 1 || static_cast<std::size_t>(position) > m_tipCount)
         return {};
-    const std::string& bytes = m_tips[static_cast<std::size_t>(position - 1)];
+    std::size_t index = static_cast<std::size_t>(position - 1);
+    for (const TipLines& file : m_files) {
+        if (index < file.size())
+            return file[index];
+        index -= file.size();
+    }
+    return {};
+}
+
+QString TipOfTheDay::tip(int position) const {
+    const std::string_view bytes = tipBytes(position);
     // The tips file is text in the 8-bit code page, which is Latin-1 here: every byte is
     // one character.
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -131,12 +141,15 @@ bool TipOfTheDay::LoadTips(const QString& sFile) {
     // 3. and 4. A file that cannot be read, or that does not fit into memory as tips, is
     // taken as missing: the program carries on with the tips it has.
     try {
-        const std::optional<std::string> bytes = readAllBytes(sFile);
+        std::optional<std::string> bytes = readAllBytes(sFile);
         if (!bytes)
             return false;
-        std::vector<std::string> tips = tip_rules::splitTipLines(*bytes);
-        m_tips.insert(m_tips.end(), std::make_move_iterator(tips.begin()),
-                      std::make_move_iterator(tips.end()));
+        TipLines tips(std::move(*bytes));
+        if (tips.size() > 0) {
+            m_files.reserve(m_files.size() + 1); // may throw: then nothing is appended
+            m_tipCount += tips.size();
+            m_files.push_back(std::move(tips));
+        }
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const std::length_error&) {
@@ -152,17 +165,17 @@ void TipOfTheDay::ShowRandomTip() {
     // 1.
     const double r = m_services.random->Rnd();
     // 2.
-    m_currentTip = tip_rules::pickTipPosition(m_tips.size(), r);
+    m_currentTip = tip_rules::pickTipPosition(m_tipCount, r);
     // 3.
     DisplayCurrentTip();
 }
 
 void TipOfTheDay::DisplayCurrentTip() {
-    if (m_tips.empty() || !m_window || m_currentTip < 1 || m_currentTip > tipCount())
+    if (m_tipCount == 0 || !m_window || m_currentTip < 1 ||
+        static_cast<std::size_t>(m_currentTip) > m_tipCount)
         return;
-    const std::string& bytes = m_tips[static_cast<std::size_t>(m_currentTip - 1)];
-    const std::size_t shown = std::min(bytes.size(), static_cast<std::size_t>(kMaxShownChars));
-    m_window->lblTipText->setText(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(shown)));
+    const std::string_view bytes = tipBytes(m_currentTip).substr(0, kMaxShownChars);
+    m_window->lblTipText->setText(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 void TipOfTheDay::cmdOK_Click() {

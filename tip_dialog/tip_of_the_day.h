@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QString>
 
+#include "tip_lines.h"
+
 #include <memory>
-#include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -48,7 +50,7 @@ class TipOfTheDay : public QObject {
 
     // The tip list, positions counted from 1, and the position of the tip shown (0 until the
     // first pick).
-    int tipCount() const { return static_cast<int>(m_tips.size()); }
+    int tipCount() const { return static_cast<int>(m_tipCount); }
     QString tip(int position) const;
     int currentTip() const { return m_currentTip; }
 
@@ -62,12 +64,15 @@ class TipOfTheDay : public QObject {
     void chkLoadTipsAtStartup_Click();
     void ShowRandomTip();
     int readShowTipsSetting() const;
+    std::string_view tipBytes(int position) const;
     void windowClosed();
 
     platform::Services& m_services;
     QPointer<QAction> m_mnutips;
-    // The file's bytes per tip; they are read in the 8-bit code page (Latin-1) when shown.
-    std::vector<std::string> m_tips;
+    // The tip list: the tips of each file read, in reading order. They are held as the
+    // file's bytes and turned into text (8-bit code page: Latin-1) when shown.
+    std::vector<TipLines> m_files;
+    std::size_t m_tipCount = 0;
     int m_currentTip = 0;
     std::unique_ptr<frmTip> m_window;
     // A closed window, destroyed once the event that closed it is over.

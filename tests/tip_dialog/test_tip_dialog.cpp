@@ -1,5 +1,6 @@
 #include "frm_tip.h"
 #include "test_app.h"
+#include "tip_lines.h"
 #include "tip_of_the_day.h"
 #include "tip_rules.h"
 #include "twips.h"
@@ -120,7 +121,7 @@ class TestTipDialog : public QObject {
     void splitsTipsFile() {
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArrayList, tips);
-        QCOMPARE(asList(tip_rules::splitTipLines(bytes.toStdString())), tips);
+        QCOMPARE(asList(splitTipLines(bytes.toStdString())), tips);
     }
 
     void picksPosition_data() {
