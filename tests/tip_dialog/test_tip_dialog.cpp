@@ -124,6 +124,43 @@ class TestTipDialog : public QObject {
         QCOMPARE(asList(splitTipLines(bytes.toStdString())), tips);
     }
 
+    void tipLinesAgreeWithAPlainReading() {
+        // Every short mix of text, CR and LF, split byte by byte the plain way and by TipLines,
+        // which finds each tip's end from where the next one starts.
+        auto plain = [](const std::string& bytes) {
+            std::vector<std::string> tips;
+            std::string line;
+            bool open = false; // a line has begun and not yet ended
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                if (bytes[i] == '\r') {
+                    tips.push_back(line);
+                    line.clear();
+                    open = false;
+                    if (i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                        ++i;
+                } else {
+                    line += bytes[i];
+                    open = true;
+                }
+            }
+            if (open)
+                tips.push_back(line);
+            return tips;
+        };
+        const char alphabet[] = {'a', '\r', '\n'};
+        for (int length = 0; length <= 7; ++length) {
+            int combinations = 1;
+            for (int i = 0; i < length; ++i)
+                combinations *= 3;
+            for (int c = 0; c < combinations; ++c) {
+                std::string bytes;
+                for (int i = 0, rest = c; i < length; ++i, rest /= 3)
+                    bytes += alphabet[rest % 3];
+                QCOMPARE(asList(splitTipLines(bytes)), asList(plain(bytes)));
+            }
+        }
+    }
+
     void picksPosition_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<double>("r");
