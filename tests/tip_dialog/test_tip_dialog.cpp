@@ -290,10 +290,11 @@ class TestTipDialog : public QObject {
         ShowRecorder recorder;
         f.dialog.open();
 
-        // Placed and shown first, whatever the setting says. (The exact outer rectangle is
-        // checked with a window manager, in the window test.)
+        // Placed at the origin and shown first, whatever the setting says; no centring of
+        // the dialog. (The exact outer size is checked with a window manager, in the window
+        // test: this platform's frame is not known before the first show.)
         QCOMPARE(recorder.shows, 1);
-        QVERIFY(recorder.frameAtShow.contains(QPoint(0, 0)));
+        QCOMPARE(recorder.frameAtShow.topLeft(), QPoint(0, 0));
         QVERIFY(recorder.topMostAtShow);
         QVERIFY(recorder.withoutActivationAtShow);
         if (opens) {
