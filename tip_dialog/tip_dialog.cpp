@@ -1,1 +1,0 @@
-#include "tip_dialog.h"
