@@ -2,6 +2,7 @@
 
 #include "chart_window.h"
 #include "services.h"
+#include "tip_of_the_day.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -14,6 +15,10 @@ void Program::Main() {
     m_chartWindow = std::make_unique<ChartWindow>(m_services, m_state);
     connect(m_chartWindow.get(), &ChartWindow::exitRequested, this, &Program::exitProgram);
     m_chartWindow->Load();
+    // The tip of the day comes up once at start, beside the chart window, without blocking it;
+    // it closes itself when tips at startup are off.
+    m_tips = std::make_unique<TipOfTheDay>(m_services, m_chartWindow->mnutips);
+    m_tips->open();
 }
 
 void Program::exitProgram() {

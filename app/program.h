@@ -9,6 +9,7 @@
 #include <memory>
 
 class ChartWindow;
+class TipOfTheDay;
 namespace platform {
 struct Services;
 }
@@ -24,6 +25,7 @@ public:
     void Main();
 
     ChartWindow* chartWindow() const { return m_chartWindow.get(); }
+    TipOfTheDay* tips() const { return m_tips.get(); }
     Module1& state() { return m_state; }
 
     // Closes every window of the program and ends the event loop.
@@ -33,4 +35,5 @@ private:
     platform::Services& m_services;
     Module1 m_state;
     std::unique_ptr<ChartWindow> m_chartWindow;
+    std::unique_ptr<TipOfTheDay> m_tips; // after the chart window: goes first
 };
