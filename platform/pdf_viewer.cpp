@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
+#include <QPdfPageRenderer>
 #include <QPdfView>
 #include <QScreen>
 #include <QScrollBar>
@@ -200,6 +201,10 @@ void PdfViewer::showDocument() {
     view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     view->setGeometry(rect());
     view->setDocument(d->document.get());
+    // Pages are rendered off the UI thread. QPdfView (6.4) already sets its renderer so; saying
+    // it here keeps it so should that default ever change.
+    if (auto* renderer = view->findChild<QPdfPageRenderer*>())
+        renderer->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
     connect(view->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, &PdfViewer::updatePageLabel);
