@@ -149,11 +149,12 @@ PdfViewer::PdfViewer(QWidget* parent) : QWidget(parent), d(std::make_unique<Priv
 PdfViewer::~PdfViewer() = default;
 
 void PdfViewer::loadfile(const QString& path) {
-    const bool hadFocus = d->view && d->view->hasFocus();
+    const bool hadFocus = hasFocus(); // the view's focus, or ours while a message is shown
 
     // The previous document goes first, whatever the new file turns out to be. A fresh view
     // for each document also drops the pages its render thread still had queued, which a
-    // reused view would paint over the next document.
+    // reused view would paint over the next document. Should a page still be in the middle of
+    // its render, this waits for it: QtPdf cannot cancel a render and runs one call at a time.
     setFocusProxy(nullptr);
     d->view.reset();
     d->document.reset();
