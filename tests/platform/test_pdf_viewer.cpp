@@ -335,6 +335,13 @@ class TestPdfViewer : public QObject {
         }
         QVERIFY(pdf->verticalScrollBar()->value() > before);
         QCOMPARE(pageLabel(*s.viewer)->text(), QStringLiteral("Page 2 of 3"));
+
+        // The keys keep working after the next loads, through one that showed a message.
+        s.viewer->loadfile(app.scratch(QStringLiteral("missing.pdf")));
+        s.viewer->loadfile(path);
+        QCOMPARE(QApplication::focusWidget(), view(*s.viewer));
+        press(Qt::Key_PageDown);
+        QCOMPARE(s.viewer->currentPage(), 2);
     }
 
     void zoomsWithKeysAndCtrlWheel() {
