@@ -146,7 +146,13 @@ PdfViewer::PdfViewer(QWidget* parent) : QWidget(parent), d(std::make_unique<Priv
     d->pageLabel->hide();
 }
 
-PdfViewer::~PdfViewer() = default;
+PdfViewer::~PdfViewer() {
+    // The view goes while this viewer is still whole: its dying viewport still sends events
+    // through our event filter, which must then see no view.
+    setFocusProxy(nullptr);
+    d->view.reset();
+    d->document.reset();
+}
 
 void PdfViewer::loadfile(const QString& path) {
     const bool hadFocus = hasFocus(); // the view's focus, or ours while a message is shown

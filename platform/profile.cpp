@@ -177,7 +177,8 @@ std::string_view lineEndingOf(std::string_view text) {
 
 unsigned long copyText(std::string_view text, char* buffer, unsigned long size) {
     const std::size_t n = std::min<std::size_t>(text.size(), size - 1);
-    std::memcpy(buffer, text.data(), n);
+    if (n > 0) // an empty view may have no data pointer at all
+        std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return static_cast<unsigned long>(n);
 }
