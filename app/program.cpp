@@ -2,6 +2,8 @@
 
 #include "chart_window.h"
 #include "services.h"
+#include "settings_dialog.h"
+#include "views.h"
 #include "tip_of_the_day.h"
 
 #include <QApplication>
@@ -13,8 +15,12 @@ Program::~Program() = default;
 
 void Program::Main() {
     m_chartWindow = std::make_unique<ChartWindow>(m_services, m_state);
-    connect(m_chartWindow.get(), &ChartWindow::exitRequested, this, &Program::exitProgram);
-    m_chartWindow->Load();
+    ChartWindow& chart = *m_chartWindow;
+    connect(&chart, &ChartWindow::exitRequested, this, &Program::exitProgram);
+    connect(&chart, &ChartWindow::settingsRequested, this, [&chart] { SettingsDialog::showFor(chart); });
+    connect(&chart, &ChartWindow::loadViewRequested, this, [&chart] { views::loadViewFromMenu(chart); });
+    chart.Load();
+    views::applyStartupView(chart);
     // The tip of the day comes up once at start, beside the chart window, without blocking it;
     // it closes itself when tips at startup are off.
     m_tips = std::make_unique<TipOfTheDay>(m_services, m_chartWindow->mnutips);
