@@ -65,6 +65,8 @@ const QString frmAbout::kSysInfoUnavailable =
 frmAbout::frmAbout(platform::Services& services) : m_services(services) {
     setObjectName(QStringLiteral("frmAbout"));
     // Fixed dialog border: title bar with its close button, no minimise or maximise button.
+    // A normal window rather than a dialog window: window managers hand a new dialog of the
+    // focused program the focus, and the box must come up without taking it.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_DeleteOnClose);

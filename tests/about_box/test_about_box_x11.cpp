@@ -64,6 +64,22 @@ class TestAboutBoxX11 : public QObject {
         const QString size = QStringLiteral("%1 by %2").arg(box->width()).arg(box->height());
         QVERIFY2(hints.contains(QStringLiteral("minimum size: ") + size), qPrintable(hints));
         QVERIFY2(hints.contains(QStringLiteral("maximum size: ") + size), qPrintable(hints));
+        // What the window manager offers the user: closing, but no resizing or maximising.
+        const QString actions = x11_probe::xprop(id, QStringLiteral("_NET_WM_ALLOWED_ACTIONS"));
+        QVERIFY2(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")), qPrintable(actions));
+        for (const char* refused : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ"})
+            QVERIFY2(!actions.contains(QLatin1String(refused)), qPrintable(actions));
+        // And no minimise or maximise button: the window asks for neither button nor function.
+        const QStringList motif = x11_probe::xprop(id, QStringLiteral("_MOTIF_WM_HINTS"))
+                                      .section(QLatin1Char('='), 1)
+                                      .split(QLatin1Char(','));
+        QCOMPARE(motif.size(), 5);
+        const unsigned functions = motif[1].trimmed().toUInt(nullptr, 16);
+        const unsigned decorations = motif[2].trimmed().toUInt(nullptr, 16);
+        QCOMPARE(functions & (0x8u | 0x10u), 0u);    // MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE
+        QCOMPARE(functions & 0x20u, 0x20u);          // MWM_FUNC_CLOSE
+        QCOMPARE(decorations & (0x20u | 0x40u), 0u); // MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE
+        QCOMPARE(decorations & 0x8u, 0x8u);          // MWM_DECOR_TITLE
     }
 
     void aboutAgainLeavesAMovedBoxWhereItIs() {
