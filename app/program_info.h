@@ -14,5 +14,8 @@ inline const QString kOnlinePageAddress = QStringLiteral("https://farovane2.exam
 // The maker's web site and contact address, shown as links in the about box.
 inline const QString kWebSiteAddress = QStringLiteral("https://farovane2.example.org/");
 inline const QString kContactEmailAddress = QStringLiteral("pilots@farovane2.example.org");
+// The two credit lines under the about box's links.
+inline const QString kCreditLine1 = QStringLiteral("For simulator use only.");
+inline const QString kCreditLine2 = QStringLiteral("Always fly current charts.");
 
 } // namespace program_info

@@ -17,7 +17,7 @@ std::unique_ptr<Services> Services::real(const QString& appFolder, const QString
     s->shell = std::make_unique<DesktopShell>();
     s->pictures = std::make_unique<FilePictureLoader>();
     s->windows = std::make_unique<QtWindowSystem>();
-    s->registry = std::make_unique<Registry>();
+    s->registry = std::make_unique<FileRegistry>(kMachineRegistryFile);
     s->fileDialogs = std::make_unique<QtFileDialogs>();
     s->messageBoxes = std::make_unique<QtMessageBoxes>();
     s->programs = std::make_unique<ProcessStarter>();
