@@ -8,6 +8,9 @@
 #include "x11_support.h"
 
 #include <QCursor>
+#include "design_font.h"
+#include "fixed_size.h"
+
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
@@ -21,13 +24,7 @@ namespace {
 
 const QColor kCyan(0, 255, 255);
 
-QFont labelFont(bool bold) {
-    // "MS Sans Serif" does not exist here: the system sans-serif at the same size and weight.
-    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setPointSizeF(8.25);
-    f.setBold(bold);
-    return f;
-}
+QFont labelFont(bool bold) { return platform::designFont(bold); }
 
 // The registry values that name the system-information program, in the order they are tried.
 const QString kSysInfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");
@@ -203,11 +200,7 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
 void frmAbout::Load() {
     // The box stays out of the taskbar; this must be on the window before it is first shown.
     taskbar_hint::skipTaskbar(this);
-    // The fixed size the placement below gives: measured with the frame of a window that cannot
-    // be resized (without a resize handle), so the outer size still holds once the window
-    // manager has framed the box.
-    const QMargins frame = platform::x11::requestFrameExtents(this);
-    setFixedSize(kOuterWidth - frame.left() - frame.right(), kOuterHeight - frame.top() - frame.bottom());
+    platform::fixOuterSize(this, kOuterWidth, kOuterHeight);
     // 1.
     m_services.windows->SetWindowPos(this, platform::HWND_TOPMOST, 0, 0, kOuterWidth, kOuterHeight,
                                      platform::SWP_SHOWWINDOW | platform::SWP_NOACTIVATE);

@@ -1,5 +1,7 @@
 #include "program.h"
 
+#include "about_box.h"
+#include "about_box_opener.h"
 #include "chart_window.h"
 #include "services.h"
 #include "settings_dialog.h"
@@ -15,9 +17,11 @@ Program::~Program() = default;
 
 void Program::Main() {
     m_chartWindow = std::make_unique<ChartWindow>(m_services, m_state);
+    m_about = std::make_unique<AboutBoxOpener>(m_services);
     ChartWindow& chart = *m_chartWindow;
     connect(&chart, &ChartWindow::exitRequested, this, &Program::exitProgram);
     connect(&chart, &ChartWindow::settingsRequested, this, [&chart] { SettingsDialog::showFor(chart); });
+    connect(&chart, &ChartWindow::aboutRequested, this, [this] { m_about->show(); });
     connect(&chart, &ChartWindow::loadViewRequested, this, [&chart] { views::loadViewFromMenu(chart); });
     chart.Load();
     views::applyStartupView(chart);

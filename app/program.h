@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class AboutBoxOpener;
 class ChartWindow;
 class TipOfTheDay;
 namespace platform {
@@ -26,6 +27,7 @@ public:
 
     ChartWindow* chartWindow() const { return m_chartWindow.get(); }
     TipOfTheDay* tips() const { return m_tips.get(); }
+    AboutBoxOpener* about() const { return m_about.get(); }
     Module1& state() { return m_state; }
 
     // Closes every window of the program and ends the event loop.
@@ -36,4 +38,5 @@ private:
     Module1 m_state;
     std::unique_ptr<ChartWindow> m_chartWindow;
     std::unique_ptr<TipOfTheDay> m_tips; // after the chart window: goes first
+    std::unique_ptr<AboutBoxOpener> m_about;
 };

@@ -3,6 +3,7 @@
 #include "app_folder.h"
 #include "chart_rules.h"
 #include "click_label.h"
+#include "design_font.h"
 #include "pdf_viewer.h"
 #include "program_info.h"
 #include "scroll_pic.h"
@@ -24,13 +25,7 @@ const QColor kTeal(0, 192, 192);
 
 QImage builtin(const char* name) { return QImage(QStringLiteral(":/farovane/") + QLatin1String(name)); }
 
-QFont captionFont() {
-    // "MS Sans Serif" does not exist here: the system sans-serif at the same size and weight.
-    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setPointSizeF(8.25);
-    f.setBold(true);
-    return f;
-}
+QFont captionFont() { return platform::designFont(true); }
 
 } // namespace
 
@@ -42,6 +37,7 @@ ChartWindow::ChartWindow(platform::Services& services, Module1& state)
     setWindowIcon(QIcon(QStringLiteral(":/farovane/icon.png")));
     // Client area at design: 7350 x 8790 twips.
     resize(platform::twipsToPixels(7350), platform::twipsToPixels(8790));
+    setFont(platform::designFont());
     buildControls();
     buildMenu();
 }

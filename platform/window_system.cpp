@@ -45,8 +45,13 @@ bool QtWindowSystem::SetWindowPos(QWidget* window, int insertAfter, int x, int y
             window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
     const bool show = (flags & SWP_SHOWWINDOW) && !window->isVisible();
-    if (show)
+    if (show) {
         window->setAttribute(Qt::WA_ShowWithoutActivating, (flags & SWP_NOACTIVATE) != 0);
+        // Qt hands the attribute to the native window only when it creates it; one made earlier
+        // (to measure its frame) is told here.
+        if (window->windowHandle())
+            window->windowHandle()->setProperty("_q_showWithoutActivating", (flags & SWP_NOACTIVATE) != 0);
+    }
     window->winId(); // the native window, so the frame can be asked for
     const QMargins frame = frameExtents(window);
     if (!(flags & SWP_NOSIZE)) {

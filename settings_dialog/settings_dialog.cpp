@@ -9,6 +9,9 @@
 #include "wrapping_check_box.h"
 
 #include <QAction>
+#include "design_font.h"
+#include "fixed_size.h"
+
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QIcon>
@@ -60,16 +63,16 @@ SettingsDialog* SettingsDialog::showFor(ChartWindow& chart) {
 }
 
 SettingsDialog::SettingsDialog(ChartWindow& chart)
-    : QDialog(&chart, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    // Top-most from the start: its native window is made early, to measure the frame, and a
+    // dialog's flags cannot be changed on it afterwards without losing the state.
+    : QDialog(&chart, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint),
       m_chart(chart) {
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Settings"));
     setWindowIcon(QIcon(QStringLiteral(":/farovane/icon.png")));
-    // "MS Sans Serif" does not exist here: the system sans-serif at the same size.
-    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setPointSizeF(8.25);
-    setFont(f);
+    setFont(platform::designFont());
     // Client area at design: 8565 x 4350 twips.
     resize(platform::twipsToPixels(8565), platform::twipsToPixels(4350));
     buildControls();
@@ -218,9 +221,9 @@ void SettingsDialog::Form_Load() {
     Module1& state = m_chart.state();
     // 1. QDialog centres itself over its parent when shown unless told it has been placed.
     setAttribute(Qt::WA_Moved);
+    platform::fixOuterSize(this, kOuterWidth, kOuterHeight); // a fixed single border: not resizable
     services.windows->SetWindowPos(this, platform::HWND_TOPMOST, 0, 0, kOuterWidth, kOuterHeight,
                                    platform::SWP_SHOWWINDOW | platform::SWP_NOACTIVATE);
-    setFixedSize(size()); // a fixed single border: not resizable
     // 2. The present captions, and the present chart files, so that OK keeps what the user
     // leaves alone.
     for (int slot = 1; slot <= 4; ++slot) {

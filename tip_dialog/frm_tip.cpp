@@ -3,6 +3,8 @@
 #include "twips.h"
 
 #include <QCheckBox>
+#include "design_font.h"
+
 #include <QFontDatabase>
 #include <QIcon>
 #include <QLabel>
@@ -36,11 +38,7 @@ frmTip::frmTip() {
     // The window is placed by its Load; a dialog would otherwise centre itself when shown.
     setAttribute(Qt::WA_Moved);
     setWindowIcon(QIcon(QStringLiteral(":/farovane/icon.png")));
-    // "MS Sans Serif" does not exist here: the system sans-serif at the same size, not bold.
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(8.25);
-    font.setBold(false);
-    setFont(font);
+    setFont(platform::designFont());
     resize(platform::twipsToPixels(kDesignWidthTwips), platform::twipsToPixels(kDesignHeightTwips));
 
     Picture1 = whiteLabel(this, "Picture1", platform::twipsRect(120, 120, 3735, 2715));

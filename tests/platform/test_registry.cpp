@@ -131,7 +131,7 @@ class TestRegistry : public QObject {
             << QByteArray("Windows Registry Editor Version 6.00\n[HKEY_LOCAL_MACHINE\\A]\n") << QStringList{};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
         QTest::newRow("binary garbage")
-            << QByteArray("\x00\x01\xff\xfe\x00[\n\x89PNG\r\n\x1a", 16) << QStringList{};
+            << QByteArray("\x00\x01\xff\xfe\x00[\n\x89PNG\r\n\x1a", 14) << QStringList{};
         QTest::newRow("continuation at the end of the file")
             << v5("[HKEY_LOCAL_MACHINE\\A]\n\"b\"=hex:01,\\") << QStringList{"a|b|3|01"};
     }

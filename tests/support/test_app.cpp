@@ -29,6 +29,8 @@ TestApp::TestApp() {
     QDir().mkpath(userStoreFolder());
     QDir().mkpath(m_dir.path() + QStringLiteral("/scratch"));
     m_services = platform::Services::real(folder(), QStringLiteral("farovane2"), userStoreFolder());
+    // The test's own registry file (absent until a test writes it), never the machine's.
+    m_services->registry = std::make_unique<platform::FileRegistry>(registryFile().toStdString());
     auto shell = std::make_unique<RecordingShell>();
     m_shell = shell.get();
     m_services->shell = std::move(shell);

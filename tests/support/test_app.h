@@ -21,6 +21,7 @@ public:
     QString scratch(const QString& relative) const { return m_dir.path() + QStringLiteral("/scratch/") + relative; }
 
     platform::Services& services() { return *m_services; }
+    QString registryFile() const { return m_dir.path() + QStringLiteral("/registry.reg"); }
 
     RecordingShell& shell() { return *m_shell; }
     ScriptedFileDialogs& fileDialogs() { return *m_fileDialogs; }
