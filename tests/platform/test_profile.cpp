@@ -15,6 +15,7 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -739,6 +740,48 @@ class TestProfile : public QObject {
         // And the writer works again once the cause is gone.
         QVERIFY(writer.writeAtomically(path, bytes));
         QCOMPARE(readBytes(iniPath()).size(), 64 * 1024);
+    }
+
+    // A file the user made read-only is not replaced, though the folder would allow it. Root may
+    // write anything, so the writer runs as an ordinary user here.
+    void writerLeavesAReadOnlyFile() {
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0777), 0);
+        const QString readOnly = m_dir->filePath(QStringLiteral("read-only.ini"));
+        const QString writable = m_dir->filePath(QStringLiteral("writable.ini"));
+        writeBytes(readOnly, "old");
+        writeBytes(writable, "old");
+        QCOMPARE(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+        QCOMPARE(::chmod(QFile::encodeName(writable).constData(), 0666), 0);
+        const std::string readOnlyPath = stdString(QFile::encodeName(readOnly));
+        const std::string writablePath = stdString(QFile::encodeName(writable));
+        // Exit code: bit 0 set when the read-only file was replaced, bit 1 when the writable one was not.
+        auto attempt = [&]() {
+            platform::AtomicFileWriter writer;
+            return (writer.writeAtomically(readOnlyPath, "new") ? 1 : 0) |
+                   (writer.writeAtomically(writablePath, "new") ? 0 : 2);
+        };
+        int outcome = 0;
+        if (::geteuid() != 0) {
+            outcome = attempt();
+        } else {
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(100);
+                ::_exit(attempt());
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status));
+            outcome = WEXITSTATUS(status);
+            if (outcome == 100)
+                QSKIP("cannot act as an ordinary user here");
+        }
+        QCOMPARE(outcome, 0);
+        QCOMPARE(readBytes(readOnly), QByteArray("old"));
+        QCOMPARE(readBytes(writable), QByteArray("new"));
+        QCOMPARE(entriesOf(m_dir->path()), (QStringList{"read-only.ini", "writable.ini"}));
     }
 
     void writerRefusesWhatItCannotReplace() {
