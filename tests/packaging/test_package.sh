@@ -20,7 +20,7 @@ HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" QT_QPA_PLATFORM=offscreen
   timeout 3 "$app/farovane2" >/dev/null 2>&1 || status=$?
 [ "$status" -eq 124 ] || { echo "the unpacked program ended with status $status"; exit 1; }
 # It read its files from there: the tip dialog stored its setting for this user.
-grep -q "Show%20Tips%20at%20Startup=1" "$work/home/.config/farovane2/farovane2.ini" || {
+grep -q "Show Tips at Startup=1" "$work/home/.config/farovane2/farovane2.ini" || {
   echo "the unpacked program did not start normally"; exit 1; }
 XDG_DATA_HOME="$work/data" "$app/install-desktop-entry.sh" >/dev/null
 grep -qx "Exec=$app/farovane2" "$work/data/applications/farovane2.desktop"
