@@ -6,15 +6,19 @@
 namespace platform {
 
 class FileWriter {
-public:
+  public:
     virtual ~FileWriter() = default;
     // Replaces the file at `path` with `bytes`. On failure the old file (if any) is untouched
     // and false is returned.
     virtual bool writeAtomically(const std::string& path, const std::string& bytes) = 0;
 };
 
+// The real writer: a uniquely named hidden file beside the target, flushed to disk, then
+// renamed over it. A target that exists keeps its permissions (and, for a privileged user,
+// its owner); a symbolic link keeps pointing to the file it named, which is replaced. A
+// folder or device at the path is refused.
 class AtomicFileWriter final : public FileWriter {
-public:
+  public:
     bool writeAtomically(const std::string& path, const std::string& bytes) override;
 };
 

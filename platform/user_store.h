@@ -5,7 +5,7 @@
 namespace platform {
 
 class UserStore {
-public:
+  public:
     virtual ~UserStore() = default;
     virtual QString GetSetting(const QString& appName, const QString& section, const QString& key,
                                const QString& defaultValue) = 0;
@@ -14,9 +14,10 @@ public:
 };
 
 // One INI file per application in `folder` (by default the user's configuration folder,
-// ~/.config/farovane2), written atomically.
+// ~/.config/farovane2), written atomically and on disk when SaveSetting returns. Section and
+// key names are matched with their letter case; values of any text read back unchanged.
 class FileUserStore final : public UserStore {
-public:
+  public:
     explicit FileUserStore(QString folder);
     static QString defaultFolder();
 
@@ -27,7 +28,7 @@ public:
 
     QString fileFor(const QString& appName) const;
 
-private:
+  private:
     QString m_folder;
 };
 
