@@ -3,6 +3,7 @@
 #include "chart_window.h"
 #include "pdf_viewer.h"
 #include "profile.h"
+#include "scripted_file_writer.h"
 #include "scroll_pic.h"
 #include "test_app.h"
 #include "twips.h"
@@ -14,16 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-// A settings file that can be read but never written, like one in a read-only folder.
-class FailingFileWriter final : public platform::FileWriter {
-  public:
-    bool writeAtomically(const std::string&, const std::string&) override {
-        ++attempts;
-        return false;
-    }
-    int attempts = 0;
-};
 
 // The value of `key` in the section SETTINGS of an INI file, or a null string.
 QString iniValue(const QByteArray& file, const QString& key) {
@@ -299,8 +290,9 @@ class TestTitleBar : public QObject {
         const QString ini = app.path(QStringLiteral("farovane.ini"));
         if (!settingsFile.isEmpty())
             app.writeFile(ini, settingsFile);
-        auto writer = std::make_unique<FailingFileWriter>();
-        FailingFileWriter& failing = *writer;
+        auto writer = std::make_unique<ScriptedFileWriter>();
+        ScriptedFileWriter& failing = *writer;
+        failing.fail = true;
         app.services().profile = std::make_unique<platform::Profile>(failing);
         app.services().fileWriter = std::move(writer);
         Module1 state;
@@ -320,7 +312,7 @@ class TestTitleBar : public QObject {
             CHECKED(checkLayout(w, false));
         }
         QCOMPARE(m_x.clientRect(wid(w)), titledClient);
-        QVERIFY(failing.attempts > 0);
+        QVERIFY(failing.calls > 0);
         QCOMPARE(app.readFile(ini), settingsFile);
     }
 
@@ -332,7 +324,8 @@ class TestTitleBar : public QObject {
         app.writeFile(ini,
                       "[SETTINGS]\nnotitleheight=500\nnotitlewidth=400\ntitleheight=450\ntitlewidth=420\n"
                       "locationx=-20\nlocationy=150\n");
-        auto writer = std::make_unique<FailingFileWriter>();
+        auto writer = std::make_unique<ScriptedFileWriter>();
+        writer->fail = true;
         app.services().profile = std::make_unique<platform::Profile>(*writer);
         app.services().fileWriter = std::move(writer);
         Module1 state;
