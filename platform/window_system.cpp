@@ -218,8 +218,9 @@ bool QtWindowSystem::SetLayeredWindowAttributes(QWidget* window, unsigned, unsig
         return false;
     const double level = alpha / 255.0;
     window->setWindowOpacity(level);
-    // Qt skips the write when its opacity is unchanged, though the property may have been
-    // removed since (full opacity on a layered window is still written).
+    // Qt does not always write the property itself: not when its opacity is unchanged (the
+    // property may have been removed since), and not for a window whose native handle was
+    // made before it was shown, as the chart window's is.
     if (x11::available() && window->testAttribute(Qt::WA_WState_Created))
         x11::setCardinalProperty(window, "_NET_WM_WINDOW_OPACITY",
                                  std::uint32_t(std::llround(level * double(0xffffffffu))));

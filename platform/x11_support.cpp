@@ -51,8 +51,12 @@ xcb_window_t rootOf(xcb_connection_t* c) {
 
 // The screen the program's connection was opened on, as xcb_connect reads the display name.
 int screenNumber(xcb_connection_t* c) {
+    char* host = nullptr;
+    int display = 0;
     int screen = 0;
-    if (!xcb_parse_display(nullptr, nullptr, nullptr, &screen))
+    const bool parsed = xcb_parse_display(nullptr, &host, &display, &screen) != 0;
+    std::free(host);
+    if (!parsed)
         return 0;
     const int screens = xcb_setup_roots_length(xcb_get_setup(c));
     return screen >= 0 && screen < screens ? screen : 0;
