@@ -11,7 +11,7 @@
 
 #include <QAction>
 #include <QFile>
-#include <QPointer>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -180,6 +180,44 @@ class TestTitleBar : public QObject {
         QCOMPARE(iniValue(ini, QStringLiteral("titlewidth")), QString::number(titledClient.width()));
         QCOMPARE(iniValue(ini, QStringLiteral("notitleheight")), QString::number(bare.height()));
         CHECKED(checkLayout(w, false));
+    }
+
+    // Without its title bar the window keeps a border that resizes it when dragged, and the
+    // resize handler lays it out with the title-off layout.
+    void hiddenTitleBarLeavesAResizableBorder() {
+        TestApp app;
+        Module1 state;
+        ChartWindow w(app.services(), state);
+        CHECKED(load(w));
+        toggle(w);
+        const QRect outer = m_x.outerRect(wid(w));
+        const int y = outer.center().y();
+        const int status = QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"),
+                                                                         QString::number(outer.right()),
+                                                                         QString::number(y),
+                                                                         QStringLiteral("sleep"),
+                                                                         QStringLiteral("0.1"),
+                                                                         QStringLiteral("mousedown"),
+                                                                         QStringLiteral("1"),
+                                                                         QStringLiteral("mousemove"),
+                                                                         QString::number(outer.right() + 20),
+                                                                         QString::number(y),
+                                                                         QStringLiteral("sleep"),
+                                                                         QStringLiteral("0.1"),
+                                                                         QStringLiteral("mousemove"),
+                                                                         QString::number(outer.right() + 40),
+                                                                         QString::number(y),
+                                                                         QStringLiteral("sleep"),
+                                                                         QStringLiteral("0.1"),
+                                                                         QStringLiteral("mouseup"),
+                                                                         QStringLiteral("1"),
+                                                                         QStringLiteral("mousemove"),
+                                                                         QStringLiteral("1200"),
+                                                                         QStringLiteral("1000")});
+        QCOMPARE(status, 0);
+        QTRY_COMPARE(m_x.outerRect(wid(w)), outer.adjusted(0, 0, 40, 0));
+        QTRY_COMPARE(w.width(), outer.width() - 2 * m_x.frameExtents(wid(w)).left() + 40);
+        CHECKED(checkLayout(w, true));
     }
 
     // The check mark is the state the nested resize handler reads: it moves before the title
