@@ -39,6 +39,9 @@ QMargins frameExtents(QWidget* window) {
         if (!m.isNull())
             return m;
     }
+    if (!x11::available())
+        // Other platforms (the offscreen one among them) know their frame from the start.
+        return handle ? handle->frameMargins() : QMargins();
     return x11::requestFrameExtents(window);
 }
 
