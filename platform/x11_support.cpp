@@ -62,6 +62,22 @@ int screenNumber(xcb_connection_t* c) {
     return screen >= 0 && screen < screens ? screen : 0;
 }
 
+bool hasAtom(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t wanted) {
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    if (!r)
+        return false;
+    bool found = false;
+    if (r->format == 32 && r->type == XCB_ATOM_ATOM) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+        const int n = xcb_get_property_value_length(r) / 4;
+        for (int i = 0; i < n && !found; ++i)
+            found = atoms[i] == wanted;
+    }
+    std::free(r);
+    return found;
+}
+
 } // namespace
 
 bool available() {
@@ -187,6 +203,34 @@ bool compositingManagerRunning() {
         return false;
     auto r = reply(xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
     return r && r->owner != XCB_WINDOW_NONE;
+}
+
+void skipTaskbar(QWidget* window) {
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    const auto w = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE)
+        return;
+    if (!window->isVisible()) {
+        if (!hasAtom(c, w, state, skip))
+            xcb_change_property(c, XCB_PROP_MODE_APPEND, w, state, XCB_ATOM_ATOM, 32, 1, &skip);
+    } else {
+        xcb_client_message_event_t ev;
+        std::memset(&ev, 0, sizeof ev);
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = w;
+        ev.type = state;
+        ev.data.data32[0] = 1; // add
+        ev.data.data32[1] = skip;
+        ev.data.data32[3] = 1; // asked by an ordinary application
+        xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&ev));
+    }
+    xcb_flush(c);
 }
 
 } // namespace platform::x11

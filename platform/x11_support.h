@@ -57,4 +57,8 @@ std::optional<QRect> clientRectOnServer(QWidget* window);
 // screen; asked anew at every call, since a compositor can start and stop at any time.
 bool compositingManagerRunning();
 
+// Keeps the window out of the taskbar (_NET_WM_STATE_SKIP_TASKBAR): before its first show, or
+// asked of the window manager when it is shown. Qt writes nothing for this.
+void skipTaskbar(QWidget* window);
+
 } // namespace platform::x11
