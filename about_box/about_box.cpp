@@ -3,7 +3,6 @@
 #include "file_test.h"
 #include "program_info.h"
 #include "services.h"
-#include "taskbar_hint.h"
 #include "twips.h"
 #include "x11_support.h"
 
@@ -199,7 +198,7 @@ bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
 
 void frmAbout::Load() {
     // The box stays out of the taskbar; this must be on the window before it is first shown.
-    taskbar_hint::skipTaskbar(this);
+    platform::x11::skipTaskbar(this);
     platform::fixOuterSize(this, kOuterWidth, kOuterHeight);
     // 1.
     m_services.windows->SetWindowPos(this, platform::HWND_TOPMOST, 0, 0, kOuterWidth, kOuterHeight,

@@ -6,6 +6,7 @@
 #include "module1.h"
 #include "settings_file.h"
 
+#include <QMargins>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -136,6 +137,11 @@ private:
     void buildMenu();
     void Form_Resize();
     void applyLayout(bool titleOff);
+    // The client area's size in the current coordinate unit.
+    int ScaleWidth() const;
+    int ScaleHeight() const;
+    // The frame the window manager has put around the window right now, in pixels.
+    QMargins frameExtents() const;
     ClickLabel* captionLabel(int slot) const;
     ImageControl* tabPicture(int slot) const;
     QImage loadOrEmpty(const QString& relativePath);

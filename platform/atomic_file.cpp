@@ -96,6 +96,9 @@ bool AtomicFileWriter::writeAtomically(const std::string& path, const std::strin
     // A folder or a device is not ours to replace.
     if (hadOld && !S_ISREG(old.st_mode))
         return false;
+    // A file the user made read-only stays as it is, as it would for a write in place.
+    if (hadOld && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
 
     std::string temp;
     int fd = -1;

@@ -16,7 +16,7 @@ class FileWriter {
 // The real writer: a uniquely named hidden file beside the target, flushed to disk, then
 // renamed over it. A target that exists keeps its permissions (and, for a privileged user,
 // its owner); a symbolic link keeps pointing to the file it named, which is replaced. A
-// folder or device at the path is refused.
+// folder or device at the path is refused, and so is a file we may not write to.
 class AtomicFileWriter final : public FileWriter {
   public:
     bool writeAtomically(const std::string& path, const std::string& bytes) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unordered_set>
@@ -177,7 +178,7 @@ std::string_view lineEndingOf(std::string_view text) {
 
 unsigned long copyText(std::string_view text, char* buffer, unsigned long size) {
     const std::size_t n = std::min<std::size_t>(text.size(), size - 1);
-    if (n > 0) // an empty view may have no data pointer at all
+    if (n > 0)
         std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return static_cast<unsigned long>(n);
@@ -347,6 +348,21 @@ std::string withoutLines(const std::string& text, std::string_view section, cons
     return out;
 }
 
+// The value of the first key of that name in any section of that name, quotes taken off.
+std::optional<std::string_view> valueIn(std::string_view text, std::string_view section,
+                                        std::string_view key) {
+    LineScanner lines(text);
+    Line line;
+    bool inSection = false;
+    while (lines.next(line)) {
+        if (line.kind == LineKind::Section)
+            inSection = sameName(line.name, section);
+        else if (line.kind == LineKind::Key && inSection && sameName(line.name, key))
+            return unquoted(line.value);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 unsigned long Profile::GetPrivateProfileStringA(const char* section, const char* key, const char* defaultText,
@@ -379,14 +395,21 @@ unsigned long Profile::GetPrivateProfileStringA(const char* section, const char*
         }
         return names.finish();
     }
-    const std::string_view wantedKey = trimmed(key);
-    while (lines.next(line)) {
-        if (line.kind == LineKind::Section)
-            inSection = sameName(line.name, wantedSection);
-        else if (line.kind == LineKind::Key && inSection && sameName(line.name, wantedKey))
-            return copyText(unquoted(line.value), buffer, size);
-    }
+    if (const auto value = valueIn(text, wantedSection, trimmed(key)))
+        return copyText(*value, buffer, size);
     return copyText(defaultTextOf(defaultText), buffer, size);
+}
+
+bool Profile::readValue(const char* section, const char* key, const char* file, std::string& value) {
+    value.clear();
+    std::string text;
+    if (!section || !key || !file || !readWholeFile(file, text))
+        return false;
+    const auto found = valueIn(text, trimmed(section), trimmed(key));
+    if (!found)
+        return false;
+    value.assign(found->data(), found->size());
+    return true;
 }
 
 bool Profile::WritePrivateProfileStringA(const char* section, const char* key, const char* value,

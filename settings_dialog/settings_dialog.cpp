@@ -9,6 +9,7 @@
 #include "wrapping_check_box.h"
 
 #include <QAction>
+#include "caption_frame.h"
 #include "design_font.h"
 #include "fixed_size.h"
 
@@ -82,7 +83,7 @@ SettingsDialog::~SettingsDialog() = default;
 
 void SettingsDialog::buildControls() {
     auto frame = [this](const char* name, const char* title, QRect geometry) {
-        auto* g = new QGroupBox(QLatin1String(title), this);
+        auto* g = new CaptionFrame(QLatin1String(title), this);
         g->setObjectName(QLatin1String(name));
         g->setGeometry(geometry);
         return g;

@@ -15,6 +15,7 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -741,6 +742,48 @@ class TestProfile : public QObject {
         QCOMPARE(readBytes(iniPath()).size(), 64 * 1024);
     }
 
+    // A file the user made read-only is not replaced, though the folder would allow it. Root may
+    // write anything, so the writer runs as an ordinary user here.
+    void writerLeavesAReadOnlyFile() {
+        QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0777), 0);
+        const QString readOnly = m_dir->filePath(QStringLiteral("read-only.ini"));
+        const QString writable = m_dir->filePath(QStringLiteral("writable.ini"));
+        writeBytes(readOnly, "old");
+        writeBytes(writable, "old");
+        QCOMPARE(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+        QCOMPARE(::chmod(QFile::encodeName(writable).constData(), 0666), 0);
+        const std::string readOnlyPath = stdString(QFile::encodeName(readOnly));
+        const std::string writablePath = stdString(QFile::encodeName(writable));
+        // Exit code: bit 0 set when the read-only file was replaced, bit 1 when the writable one was not.
+        auto attempt = [&]() {
+            platform::AtomicFileWriter writer;
+            return (writer.writeAtomically(readOnlyPath, "new") ? 1 : 0) |
+                   (writer.writeAtomically(writablePath, "new") ? 0 : 2);
+        };
+        int outcome = 0;
+        if (::geteuid() != 0) {
+            outcome = attempt();
+        } else {
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(100);
+                ::_exit(attempt());
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status));
+            outcome = WEXITSTATUS(status);
+            if (outcome == 100)
+                QSKIP("cannot act as an ordinary user here");
+        }
+        QCOMPARE(outcome, 0);
+        QCOMPARE(readBytes(readOnly), QByteArray("old"));
+        QCOMPARE(readBytes(writable), QByteArray("new"));
+        QCOMPARE(entriesOf(m_dir->path()), (QStringList{"read-only.ini", "writable.ini"}));
+    }
+
     void writerRefusesWhatItCannotReplace() {
         platform::AtomicFileWriter writer;
         QVERIFY(!writer.writeAtomically("", "x"));
@@ -749,7 +792,14 @@ class TestProfile : public QObject {
         writeBytes(m_dir->filePath(QStringLiteral("folder/inside")), "keep");
         QVERIFY(!writer.writeAtomically(stdString(QFile::encodeName(m_dir->filePath("folder"))), "x"));
         QCOMPARE(readBytes(m_dir->filePath(QStringLiteral("folder/inside"))), QByteArray("keep"));
-        QCOMPARE(entriesOf(m_dir->path()), QStringList{"folder"});
+        // A special file stays what it is (replaced by a plain file it would stop working).
+        const QString fifo = m_dir->filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(!writer.writeAtomically(stdString(QFile::encodeName(fifo)), "x"));
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(fifo).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+        QCOMPARE(entriesOf(m_dir->path()), (QStringList{"fifo", "folder"}));
     }
 
     void readsWholeFile() {
@@ -786,7 +836,13 @@ class TestProfile : public QObject {
         QTest::newRow("looks like a number or a flag") << o << tips << QStringLiteral("true");
         QTest::newRow("letters beyond ASCII") << o << tips << QStringLiteral("Zürich € ✈ 🛩");
         QTest::newRow("long text") << o << tips << QString(100000, QLatin1Char('t'));
+        QTest::newRow("escapes typed as text") << o << tips << QStringLiteral("\\n \\r \\0 \\\\ \\x \\");
+        QTest::newRow("NUL and control characters") << o << tips << QString::fromUtf8("a\0b\x01\x1f", 5);
         QTest::newRow("key with = and ;") << o << QStringLiteral("a=b;c") << QStringLiteral("1");
+        QTest::newRow("key like a comment") << o << QStringLiteral(";k") << QStringLiteral("1");
+        QTest::newRow("key like a section") << o << QStringLiteral("[k]") << QStringLiteral("1");
+        QTest::newRow("key with blanks at its ends") << o << QStringLiteral(" k\t") << QStringLiteral("1");
+        QTest::newRow("key with % and a line break") << o << QStringLiteral("%41\n") << QStringLiteral("1");
         QTest::newRow("key beyond ASCII") << o << QStringLiteral("Größe") << QStringLiteral("1");
         QTest::newRow("section with blanks") << QStringLiteral("My Options") << tips << QStringLiteral("1");
         QTest::newRow("section named General") << QStringLiteral("General") << tips << QStringLiteral("1");
@@ -858,13 +914,70 @@ class TestProfile : public QObject {
                           QStringLiteral("Show Tips at Startup"), QStringLiteral("0"));
         // The user edits the file by hand while the program runs.
         writeBytes(store.fileFor(QStringLiteral("farovane2")),
-                   "[Options]\nShow%20Tips%20at%20Startup=1\nhand=a, b\n");
-        QCOMPARE(store.GetSetting(QStringLiteral("farovane2"), QStringLiteral("Options"),
-                                  QStringLiteral("Show Tips at Startup"), {}),
+                   "[options]\r\nshow tips at startup = 1\r\nhand=a, b\r\npath=C:\\dir\\n\r\n");
+        const QString app = QStringLiteral("farovane2");
+        const QString o = QStringLiteral("Options");
+        QCOMPARE(store.GetSetting(app, o, QStringLiteral("Show Tips at Startup"), {}), QStringLiteral("1"));
+        QCOMPARE(store.GetSetting(app, o, QStringLiteral("hand"), {}), QStringLiteral("a, b"));
+        QCOMPARE(store.GetSetting(app, o, QStringLiteral("path"), {}), QStringLiteral("C:\\dir\n"));
+    }
+
+    // Names the profile format would read alike are kept apart.
+    void userStoreKeepsNamesApart() {
+        platform::FileUserStore store(m_dir->filePath(QStringLiteral("user")));
+        const QString app = QStringLiteral("farovane2");
+        const QString o = QStringLiteral("Options");
+        const QStringList names = {QStringLiteral("="),  QStringLiteral("%3D"), QStringLiteral("k"),
+                                   QStringLiteral(" k"), QStringLiteral("k\t"), QStringLiteral(";k"),
+                                   QStringLiteral("[k"), QStringLiteral("%5Bk")};
+        for (int i = 0; i < names.size(); ++i)
+            store.SaveSetting(app, o, names[i], QString::number(i));
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(store.GetSetting(app, o, names[i], {}), QString::number(i));
+        for (int i = 0; i < names.size(); ++i)
+            store.SaveSetting(app, names[i], QStringLiteral("k"), QString::number(i));
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(store.GetSetting(app, names[i], QStringLiteral("k"), {}), QString::number(i));
+    }
+
+    void userStoreFileIsPlainText() {
+        platform::FileUserStore store(m_dir->filePath(QStringLiteral("user")));
+        const QString app = QStringLiteral("farovane2");
+        store.SaveSetting(app, QStringLiteral("Options"), QStringLiteral("Show Tips at Startup"),
+                          QStringLiteral("0"));
+        store.SaveSetting(app, QStringLiteral("Options"), QStringLiteral("Note"),
+                          QStringLiteral("two\nlines"));
+        QCOMPARE(readBytes(store.fileFor(app)),
+                 QByteArray("[Options]\nShow Tips at Startup=0\nNote=two\\nlines\n"));
+        // Empty names store nothing.
+        store.SaveSetting(app, QString(), QStringLiteral("k"), QStringLiteral("1"));
+        store.SaveSetting(app, QStringLiteral("Options"), QString(), QStringLiteral("1"));
+        QCOMPARE(readBytes(store.fileFor(app)),
+                 QByteArray("[Options]\nShow Tips at Startup=0\nNote=two\\nlines\n"));
+        QCOMPARE(store.GetSetting(app, QString(), QStringLiteral("k"), QStringLiteral("d")),
+                 QStringLiteral("d"));
+        platform::FileUserStore elsewhere(m_dir->filePath(QStringLiteral("elsewhere")));
+        elsewhere.SaveSetting(app, QStringLiteral("Options"), QString(), QStringLiteral("1"));
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("elsewhere"))));
+    }
+
+    void userStoreFailedSaveKeepsTheFile() {
+        const QString folder = m_dir->filePath(QStringLiteral("user"));
+        platform::FileUserStore store(folder);
+        const QString app = QStringLiteral("farovane2");
+        store.SaveSetting(app, QStringLiteral("Options"), QStringLiteral("Show Tips at Startup"),
+                          QStringLiteral("1"));
+        const QByteArray before = readBytes(store.fileFor(app));
+        {
+            FileSizeLimit diskFull(before.size() + 10);
+            store.SaveSetting(app, QStringLiteral("Options"), QStringLiteral("Show Tips at Startup"),
+                              QString(5000, QLatin1Char('x')));
+        }
+        QCOMPARE(readBytes(store.fileFor(app)), before);
+        QCOMPARE(entriesOf(folder), QStringList{"farovane2.ini"});
+        QCOMPARE(platform::FileUserStore(folder).GetSetting(app, QStringLiteral("Options"),
+                                                            QStringLiteral("Show Tips at Startup"), {}),
                  QStringLiteral("1"));
-        QCOMPARE(store.GetSetting(QStringLiteral("farovane2"), QStringLiteral("Options"),
-                                  QStringLiteral("hand"), {}),
-                 QStringLiteral("a, b"));
     }
 
     void userStoreCannotWrite() {
