@@ -1,11 +1,12 @@
 #include "program_run.h"
 
+#include "user_store.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTest>
 
 #include <grp.h>
@@ -29,9 +30,8 @@ bool copyTree(const QString& from, const QString& to) {
     return ok;
 }
 
-QString settingsKey(const QString& section, const QString& key) {
-    return section + QLatin1Char('/') + key;
-}
+// The per-user store's application key: the executable's base name.
+const QString kAppName = QStringLiteral("farovane2");
 
 } // namespace
 
@@ -65,16 +65,14 @@ QByteArray ProgramRun::readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Through the program's own store, so the file is in the program's format: a user's file
+// of an earlier run.
 void ProgramRun::setUserValue(const QString& section, const QString& key, const QString& value) {
-    QSettings s(userFile(), QSettings::IniFormat);
-    s.setValue(settingsKey(section, key), value);
-    s.sync();
+    platform::FileUserStore(userFolder()).SaveSetting(kAppName, section, key, value);
 }
 
 QString ProgramRun::userValue(const QString& section, const QString& key) const {
-    const QSettings s(userFile(), QSettings::IniFormat);
-    const QVariant v = s.value(settingsKey(section, key));
-    return v.isValid() ? v.toString() : QString();
+    return platform::FileUserStore(userFolder()).GetSetting(kAppName, section, key, QString());
 }
 
 QMap<QString, QByteArray> ProgramRun::keptFiles() const {

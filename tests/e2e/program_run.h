@@ -39,7 +39,7 @@ class ProgramRun {
     static void writeFile(const QString& path, const QByteArray& bytes);
     static QByteArray readFile(const QString& path);
     void setUserValue(const QString& section, const QString& key, const QString& value);
-    QString userValue(const QString& section, const QString& key) const; // null when missing
+    QString userValue(const QString& section, const QString& key) const; // empty when missing
 
     // Every file under the application folder, the per-user folder and the scratch folder,
     // with its bytes, keyed by path: what the user keeps.

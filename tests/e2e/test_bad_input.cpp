@@ -2,6 +2,7 @@
 // settings files, tips files, view files, files and folders that cannot be written, a full
 // disk. In every case the program stays up and usable, shows a clear message or its
 // documented fallback, ends normally from its menu, and every file the user keeps is as it was.
+#include "compositor.h"
 #include "fixture_files.h"
 #include "pixels.h"
 #include "program_run.h"
@@ -57,8 +58,10 @@ struct BadInput {
     bool startsAsUsual = false;
     // Whether the command menu offers "Make Translucent", by the menu's height.
     std::optional<bool> translucentOffered;
-    // Settings opened and cancelled, Make Translucent chosen twice.
+    // Settings opened and cancelled, Make Translucent chosen twice with a compositor running:
+    // the level the window takes (0..255) from what the settings file holds.
     bool settingsCancelAndTranslucency = false;
+    int translucencyLevel = -1;
     // Settings with Reset to Default and OK, then the title bar off and on: writes the user
     // asked for, which cannot be done here.
     bool settingsOkAndTitleBar = false;
@@ -100,13 +103,14 @@ std::function<void(const QString&)> folder() {
     return [](const QString& path) { QDir().mkpath(path); };
 }
 
-BadInput settingsCase(const QString& tag, QByteArray content, bool offered) {
+BadInput settingsCase(const QString& tag, QByteArray content, bool offered, int level = -1) {
     BadInput row;
     row.tag = tag;
     row.prepare = [content](ProgramRun& run) { ProgramRun::writeFile(run.settingsFile(), content); };
     row.startsAsUsual = true;
     row.translucentOffered = offered;
     row.settingsCancelAndTranslucency = true;
+    row.translucencyLevel = level;
     return row;
 }
 
@@ -186,17 +190,17 @@ std::vector<BadInput> badInputs() {
 
         // Settings files: read as far as they make sense, never written unasked.
         settingsCase("settings of garbage",
-                     "this is no settings file\n[[[\n===\n=0\n[SETTINGS\ntranslucent\n", true),
+                     "this is no settings file\n[[[\n===\n=0\n[SETTINGS\ntranslucent\n", true, 200),
         settingsCase("settings: garbage around a good line",
                      "\x01\x02 garbage\r\n[SETTINGS]\r\n@@@\r\ntranslucent=0\r\n]]]\r\n", false),
         settingsCase("settings: huge values",
                      "[SETTINGS]\r\ntranslucent=99999999999999999999999999\r\n"
                      "translucentvalue=-99999999999999999999999999\r\nlocationx=99999999999999999999\r\n",
-                     true),
+                     true, 0),
         settingsCase("settings: a value of 2 MB",
                      "[SETTINGS]\r\ntranslucent=1\r\ntranslucentvalue=" + QByteArray(2 << 20, '7') + "\r\n",
-                     true),
-        settingsCase("settings of binary bytes", fixtures::binaryBytes(8192), true),
+                     true, 255),
+        settingsCase("settings of binary bytes", fixtures::binaryBytes(8192), true, 200),
         settingsCase("settings with CR-only line ends", "[SETTINGS]\rtranslucent=0\rtranslucentvalue=180\r",
                      false),
         settingsCase("settings with a UTF-8 byte-order mark", "\xEF\xBB\xBF[SETTINGS]\r\ntranslucent=0\r\n",
@@ -451,10 +455,16 @@ class TestBadInput : public QObject {
             QVERIFY2(settings, qPrintable(user.problem()));
             m_desktop.click(settings, places::centre(places::settings::cancel()));
             QVERIFY2(user.waitUntilGone(settings), qPrintable(user.problem()));
-            if (user.translucentOffered) {
+            if (input.translucencyLevel >= 0) {
+                Compositor compositor(m_desktop);
+                QVERIFY2(compositor.running(), "xcompmgr did not start");
                 QVERIFY2(user.choose(User::Entry::MakeTranslucent), qPrintable(user.problem()));
+                const qint64 opacity = qRound64(input.translucencyLevel / 255.0 * 0xFFFFFFFFu);
+                QTRY_COMPARE(m_desktop.cardinal(user.chart(), "_NET_WM_WINDOW_OPACITY"), opacity);
                 QVERIFY2(user.programUp(), qPrintable(user.problem()));
                 QVERIFY2(user.choose(User::Entry::MakeTranslucent), qPrintable(user.problem()));
+                QTRY_VERIFY(m_desktop.cardinal(user.chart(), "_NET_WM_WINDOW_OPACITY") == -1 ||
+                            m_desktop.cardinal(user.chart(), "_NET_WM_WINDOW_OPACITY") == 0xFFFFFFFF);
             }
         }
 

@@ -1,6 +1,7 @@
 // A user's whole session with the real program on the X server, driven from outside with the
 // mouse and the keyboard: what the user sees on the screen and what the program leaves on disk.
 // The steps run in order on one running program; each step starts where the one before ended.
+#include "compositor.h"
 #include "fixture_files.h"
 #include "pixels.h"
 #include "program_run.h"
@@ -266,11 +267,12 @@ class TestSession : public QObject {
         // client area and comes back from it.
         const QRect outer = m_desktop.outerRect(chart());
         const QRect titledClient = m_desktop.clientRect(chart());
+        const int titledTop = m_desktop.frameExtents(chart()).top();
         QVERIFY2(user().choose(User::Entry::ToggleTitleBar), qPrintable(user().problem()));
-        QTRY_COMPARE(m_desktop.name(chart()), QString());
-        QTRY_VERIFY(m_desktop.clientRect(chart()).height() > titledClient.height());
+        QTRY_VERIFY(m_desktop.frameExtents(chart()).top() < titledTop); // no title bar above the client
         QTRY_COMPARE(m_desktop.outerRect(chart()), outer);
         const QRect untitledClient = m_desktop.clientRect(chart());
+        QVERIFY(untitledClient.height() > titledClient.height());
         QCOMPARE(settingsValue("notitlewidth"), QString::number(untitledClient.width()));
         QCOMPARE(settingsValue("notitleheight"), QString::number(untitledClient.height()));
         // The chart stays on view in the title-off layout.
@@ -278,9 +280,10 @@ class TestSession : public QObject {
         QVERIFY(user().programUp());
 
         QVERIFY2(user().choose(User::Entry::ToggleTitleBar), qPrintable(user().problem()));
-        QTRY_COMPARE(m_desktop.name(chart()), QStringLiteral("Farovane 2"));
+        QTRY_COMPARE(m_desktop.frameExtents(chart()).top(), titledTop);
+        QCOMPARE(m_desktop.name(chart()), QStringLiteral("Farovane 2"));
         QTRY_COMPARE(m_desktop.clientRect(chart()), titledClient);
-        QCOMPARE(m_desktop.outerRect(chart()), outer);
+        QTRY_COMPARE(m_desktop.outerRect(chart()), outer);
         QCOMPARE(settingsValue("titlewidth"), QString::number(titledClient.width()));
         QCOMPARE(settingsValue("titleheight"), QString::number(titledClient.height()));
         QCOMPARE(settingsValue("locationx"), QString::number(untitledClient.x()));
@@ -294,17 +297,8 @@ class TestSession : public QObject {
     }
 
     void translucentWithACompositor() {
-        QProcess compositor;
-        compositor.start(QStringLiteral("xcompmgr"), {});
-        QVERIFY2(compositor.waitForStarted(5000), "xcompmgr did not start");
-        auto stop = qScopeGuard([&] {
-            compositor.terminate();
-            if (!compositor.waitForFinished(3000)) {
-                compositor.kill();
-                compositor.waitForFinished(3000);
-            }
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(m_desktop.compositorRunning(), 5000);
+        Compositor compositor(m_desktop);
+        QVERIFY2(compositor.running(), "xcompmgr did not start");
         selectTabShowing(1, kGreen);
 
         QVERIFY2(user().choose(User::Entry::MakeTranslucent), qPrintable(user().problem()));
