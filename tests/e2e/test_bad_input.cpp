@@ -291,7 +291,7 @@ class TestBadInput : public QObject {
             m_usualTabStrip = m_desktop.grab(run.chartWindow(), tabStrip());
         QVERIFY2(user.openMenu(menuHeight), qPrintable(user.problem()));
         m_desktop.key(QStringLiteral("Escape"));
-        QTRY_VERIFY(m_desktop.popupMenus(run.pid()).isEmpty());
+        QVERIFY2(user.waitForMenuClosed(), qPrintable(user.problem()));
         QVERIFY2(user.exitFromMenu(), qPrintable(user.problem()));
     }
 
@@ -308,24 +308,101 @@ class TestBadInput : public QObject {
         return false;
     }
 
-    bool viewerShows(User& user, const QImage& picture) {
-        const QRect viewer = user.viewerRect();
-        const QImage shot = m_desktop.grab(user.chart(), viewer);
-        const int w = std::min(picture.width(), viewer.width() - 24),
-                  h = std::min(picture.height(), viewer.height() - 24);
-        for (int y = 4; y < h; y += h / 7)
-            for (int x = 4; x < w; x += w / 7)
-                if (shot.pixelColor(x, y).rgb() != picture.pixelColor(x, y).rgb())
-                    return false;
-        return true;
-    }
-
     bool showsPdfMessage(User& user) {
         const QRect viewer = user.viewerRect();
         const QImage shot = m_desktop.grab(user.chart(), viewer);
         // The grey panel with white text across the middle.
         return shot.pixelColor(8, 8).rgb() == kPdfMessageBackground.rgb() &&
                pixels::hasColour(shot.copy(0, viewer.height() / 2 - 40, viewer.width(), 80), Qt::white);
+    }
+
+    void checkChartOnTab1(User& user, const BadInput& input) {
+        QVERIFY2(user.clickTab(1), qPrintable(user.problem()));
+        QTRY_VERIFY(pixels::hasColour(m_desktop.grab(user.chart(), places::chart::caption(1)), kCyan));
+        switch (*input.chart) {
+        case Shows::DefaultChart:
+            QTRY_VERIFY_WITH_TIMEOUT(user.viewerShows(m_defaultChart), ProgramRun::scaled(5000));
+            break;
+        case Shows::PdfMessage:
+            user.zoomEnabled = false;
+            QTRY_VERIFY_WITH_TIMEOUT(showsPdfMessage(user), ProgramRun::scaled(5000));
+            break;
+        case Shows::Colour: {
+            // The upper part of the chart, centred in the viewer.
+            const QRect viewer(QPoint(0, 0), user.viewerRect().size());
+            const QPoint probe(viewer.center().x(), viewer.center().y() - 120);
+            QTRY_VERIFY2_WITH_TIMEOUT(pixels::near(user.viewerPixel(probe), input.colour, 12),
+                                      qPrintable(pixels::describe(user.viewerPixel(probe))),
+                                      ProgramRun::scaled(5000));
+            break;
+        }
+        }
+        // Another tab still works: its empty slot shows the default chart.
+        QVERIFY2(user.clickTab(2), qPrintable(user.problem()));
+        user.zoomEnabled = true;
+        QTRY_VERIFY_WITH_TIMEOUT(user.viewerShows(m_defaultChart), ProgramRun::scaled(5000));
+    }
+
+    void checkMenuOffersTranslucency(User& user, bool offered) {
+        int height = 0;
+        QVERIFY2(user.openMenu(&height), qPrintable(user.problem()));
+        m_desktop.key(QStringLiteral("Escape"));
+        QCOMPARE(height, offered ? m_menuHeightWithTranslucent : m_menuHeightWithoutTranslucent);
+        user.translucentOffered = offered;
+        QVERIFY2(user.waitForMenuClosed(), qPrintable(user.problem()));
+    }
+
+    void cancelSettingsAndMakeTranslucent(User& user, int level) {
+        QVERIFY2(user.choose(User::Entry::Settings), qPrintable(user.problem()));
+        const Desktop::Window settings = user.waitForWindow(QStringLiteral("Settings"));
+        QVERIFY2(settings, qPrintable(user.problem()));
+        m_desktop.click(settings, places::centre(places::settings::cancel()));
+        QVERIFY2(user.waitUntilGone(settings), qPrintable(user.problem()));
+        if (level < 0)
+            return;
+        Compositor compositor(m_desktop);
+        QVERIFY2(compositor.running(), "xcompmgr did not start");
+        QVERIFY2(user.choose(User::Entry::MakeTranslucent), qPrintable(user.problem()));
+        QTRY_COMPARE(m_desktop.cardinal(user.chart(), "_NET_WM_WINDOW_OPACITY"),
+                     qRound64(level / 255.0 * 0xFFFFFFFFu));
+        QVERIFY2(user.programUp(), qPrintable(user.problem()));
+        QVERIFY2(user.choose(User::Entry::MakeTranslucent), qPrintable(user.problem()));
+        QTRY_VERIFY(m_desktop.cardinal(user.chart(), "_NET_WM_WINDOW_OPACITY") == -1 ||
+                    m_desktop.cardinal(user.chart(), "_NET_WM_WINDOW_OPACITY") == 0xFFFFFFFF);
+    }
+
+    void loadViewGivesAMessage(User& user, const QString& view) {
+        QVERIFY2(user.choose(User::Entry::LoadView), qPrintable(user.problem()));
+        QVERIFY2(user.answerFileDialog(QStringLiteral("Open"), view), qPrintable(user.problem()));
+        QVERIFY2(user.acknowledgeMessage(), qPrintable(user.problem()));
+        QCOMPARE(m_desktop.grab(user.chart(), tabStrip()), m_usualTabStrip);
+    }
+
+    // SAVE VIEWS over `myView` (when given), a new level with OK, the title bar off and on:
+    // writes the user asked for, none of which can be done here.
+    void writeWhatCannotBeWritten(User& user, const QString& myView) {
+        QVERIFY2(user.choose(User::Entry::Settings), qPrintable(user.problem()));
+        const Desktop::Window settings = user.waitForWindow(QStringLiteral("Settings"));
+        QVERIFY2(settings, qPrintable(user.problem()));
+        if (!myView.isEmpty()) {
+            m_desktop.click(settings, places::centre(places::settings::saveViews()));
+            QVERIFY2(user.answerSaveDialogReplacing(myView), qPrintable(user.problem()));
+            QVERIFY2(user.acknowledgeMessage(), qPrintable(user.problem()));
+        }
+        // A new level, so that OK has something to write.
+        m_desktop.click(settings, places::centre(places::settings::resetToDefault()));
+        m_desktop.click(settings, places::centre(places::settings::ok()));
+        QVERIFY2(user.waitUntilGone(settings), qPrintable(user.problem()));
+
+        const QRect outer = m_desktop.outerRect(user.chart());
+        const int titledTop = m_desktop.frameExtents(user.chart()).top();
+        QVERIFY2(user.choose(User::Entry::ToggleTitleBar), qPrintable(user.problem()));
+        QTRY_VERIFY(m_desktop.frameExtents(user.chart()).top() < titledTop);
+        QVERIFY2(user.programUp(), qPrintable(user.problem()));
+        QVERIFY2(user.choose(User::Entry::ToggleTitleBar), qPrintable(user.problem()));
+        QTRY_COMPARE(m_desktop.frameExtents(user.chart()).top(), titledTop);
+        // What cannot be written or read back never moves or collapses the window.
+        QTRY_COMPARE(m_desktop.outerRect(user.chart()), outer);
     }
 
   private slots:
@@ -412,101 +489,18 @@ class TestBadInput : public QObject {
         if (input.startsAsUsual)
             QTRY_COMPARE(m_desktop.grab(user.chart(), tabStrip()), m_usualTabStrip);
 
-        if (input.chart) {
-            QVERIFY2(user.clickTab(1), qPrintable(user.problem()));
-            QTRY_VERIFY(pixels::hasColour(m_desktop.grab(user.chart(), places::chart::caption(1)), kCyan));
-            switch (*input.chart) {
-            case Shows::DefaultChart:
-                QTRY_VERIFY_WITH_TIMEOUT(viewerShows(user, m_defaultChart), ProgramRun::scaled(5000));
-                break;
-            case Shows::PdfMessage:
-                user.zoomEnabled = false;
-                QTRY_VERIFY_WITH_TIMEOUT(showsPdfMessage(user), ProgramRun::scaled(5000));
-                break;
-            case Shows::Colour: {
-                // The upper part of the chart, centred in the viewer.
-                const QRect viewer(QPoint(0, 0), user.viewerRect().size());
-                const QPoint probe(viewer.center().x(), viewer.center().y() - 120);
-                QTRY_VERIFY2_WITH_TIMEOUT(pixels::near(user.viewerPixel(probe), input.colour, 12),
-                                          qPrintable(pixels::describe(user.viewerPixel(probe))),
-                                          ProgramRun::scaled(5000));
-                break;
-            }
-            }
-            // Another tab still works: its empty slot shows the default chart.
-            QVERIFY2(user.clickTab(2), qPrintable(user.problem()));
-            user.zoomEnabled = true;
-            QTRY_VERIFY_WITH_TIMEOUT(viewerShows(user, m_defaultChart), ProgramRun::scaled(5000));
-        }
-
-        if (input.translucentOffered) {
-            int height = 0;
-            QVERIFY2(user.openMenu(&height), qPrintable(user.problem()));
-            m_desktop.key(QStringLiteral("Escape"));
-            QCOMPARE(height, *input.translucentOffered ? m_menuHeightWithTranslucent
-                                                       : m_menuHeightWithoutTranslucent);
-            user.translucentOffered = *input.translucentOffered;
-            QTRY_VERIFY(m_desktop.popupMenus(run.pid()).isEmpty());
-        }
-
-        if (input.settingsCancelAndTranslucency) {
-            QVERIFY2(user.choose(User::Entry::Settings), qPrintable(user.problem()));
-            const Desktop::Window settings = user.waitForWindow(QStringLiteral("Settings"));
-            QVERIFY2(settings, qPrintable(user.problem()));
-            m_desktop.click(settings, places::centre(places::settings::cancel()));
-            QVERIFY2(user.waitUntilGone(settings), qPrintable(user.problem()));
-            if (input.translucencyLevel >= 0) {
-                Compositor compositor(m_desktop);
-                QVERIFY2(compositor.running(), "xcompmgr did not start");
-                QVERIFY2(user.choose(User::Entry::MakeTranslucent), qPrintable(user.problem()));
-                const qint64 opacity = qRound64(input.translucencyLevel / 255.0 * 0xFFFFFFFFu);
-                QTRY_COMPARE(m_desktop.cardinal(user.chart(), "_NET_WM_WINDOW_OPACITY"), opacity);
-                QVERIFY2(user.programUp(), qPrintable(user.problem()));
-                QVERIFY2(user.choose(User::Entry::MakeTranslucent), qPrintable(user.problem()));
-                QTRY_VERIFY(m_desktop.cardinal(user.chart(), "_NET_WM_WINDOW_OPACITY") == -1 ||
-                            m_desktop.cardinal(user.chart(), "_NET_WM_WINDOW_OPACITY") == 0xFFFFFFFF);
-            }
-        }
-
-        if (input.loadViewMessage) {
-            QVERIFY2(user.choose(User::Entry::LoadView), qPrintable(user.problem()));
-            QVERIFY2(user.answerFileDialog(QStringLiteral("Open"), run.scratch(QStringLiteral("start.fkv"))),
-                     qPrintable(user.problem()));
-            const Desktop::Window box = user.waitForWindow(QStringLiteral("Farovane 2"));
-            QVERIFY2(box, qPrintable(user.problem()));
-            QVERIFY2(user.focus(box), qPrintable(user.problem()));
-            m_desktop.key(QStringLiteral("Return"));
-            QVERIFY2(user.waitUntilGone(box), qPrintable(user.problem()));
-            QCOMPARE(m_desktop.grab(user.chart(), tabStrip()), m_usualTabStrip);
-        }
-
-        if (input.settingsOkAndTitleBar) {
-            QVERIFY2(user.choose(User::Entry::Settings), qPrintable(user.problem()));
-            const Desktop::Window settings = user.waitForWindow(QStringLiteral("Settings"));
-            QVERIFY2(settings, qPrintable(user.problem()));
-            if (input.saveViewMessage) {
-                m_desktop.click(settings, places::centre(places::settings::saveViews()));
-                QVERIFY2(user.answerSaveDialogReplacing(myView), qPrintable(user.problem()));
-                const Desktop::Window box = user.waitForWindow(QStringLiteral("Farovane 2"));
-                QVERIFY2(box, qPrintable(user.problem()));
-                QVERIFY2(user.focus(box), qPrintable(user.problem()));
-                m_desktop.key(QStringLiteral("Return"));
-                QVERIFY2(user.waitUntilGone(box), qPrintable(user.problem()));
-            }
-            // A new level, so that OK has something to write.
-            m_desktop.click(settings, places::centre(places::settings::resetToDefault()));
-            m_desktop.click(settings, places::centre(places::settings::ok()));
-            QVERIFY2(user.waitUntilGone(settings), qPrintable(user.problem()));
-
-            const QRect outer = m_desktop.outerRect(user.chart());
-            for (int toggle = 0; toggle < 2; ++toggle) {
-                QVERIFY2(user.choose(User::Entry::ToggleTitleBar), qPrintable(user.problem()));
-                QTest::qWait(ProgramRun::scaled(300));
-                QVERIFY2(user.programUp(), qPrintable(user.problem()));
-            }
-            // What cannot be written or read back never moves or collapses the window.
-            QTRY_COMPARE(m_desktop.outerRect(user.chart()), outer);
-        }
+        if (input.chart)
+            checkChartOnTab1(user, input);
+        if (input.translucentOffered && !QTest::currentTestFailed())
+            checkMenuOffersTranslucency(user, *input.translucentOffered);
+        if (input.settingsCancelAndTranslucency && !QTest::currentTestFailed())
+            cancelSettingsAndMakeTranslucent(user, input.translucencyLevel);
+        if (input.loadViewMessage && !QTest::currentTestFailed())
+            loadViewGivesAMessage(user, run.scratch(QStringLiteral("start.fkv")));
+        if (input.settingsOkAndTitleBar && !QTest::currentTestFailed())
+            writeWhatCannotBeWritten(user, input.saveViewMessage ? myView : QString());
+        if (QTest::currentTestFailed())
+            return;
 
         // Usable to the end: the menu still comes up and Exit ends the program normally.
         QVERIFY2(user.exitFromMenu(), qPrintable(user.problem()));

@@ -46,19 +46,7 @@ class TestSession : public QObject {
 
     QImage caption(int slot) { return m_desktop.grab(chart(), places::chart::caption(slot)); }
 
-    // The viewer shows `picture` at 100 percent from its top-left corner.
-    bool viewerShows(const QImage& picture) {
-        const QRect viewer = user().viewerRect();
-        const QImage shot = m_desktop.grab(chart(), viewer);
-        // Clear of the scroll bars.
-        const int w = std::min(picture.width(), viewer.width() - 24),
-                  h = std::min(picture.height(), viewer.height() - 24);
-        for (int y = 4; y < h; y += h / 7)
-            for (int x = 4; x < w; x += w / 7)
-                if (shot.pixelColor(x, y).rgb() != picture.pixelColor(x, y).rgb())
-                    return false;
-        return true;
-    }
+    bool viewerShows(const QImage& picture) { return user().viewerShows(picture); }
 
     bool centreIs(QColor colour) { return user().viewerPixel(viewerCentre()).rgb() == colour.rgb(); }
     // The colour `dx` pixels left of the viewer's centre: tells how wide the centred chart is drawn.

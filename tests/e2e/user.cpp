@@ -60,6 +60,12 @@ bool User::openMenu(int* height) {
     return true;
 }
 
+bool User::waitForMenuClosed() {
+    if (!poll(5000, [&] { return m_desktop.popupMenus(m_run.pid()).isEmpty() || !m_run.running(); }))
+        return fail(QStringLiteral("the menu stayed open"));
+    return true;
+}
+
 bool User::choose(Entry entry) {
     std::vector<Entry> walk{Entry::Minimise, Entry::Settings};
     if (translucentOffered)
@@ -93,9 +99,7 @@ bool User::choose(Entry entry) {
     if (!openMenu())
         return false;
     m_desktop.key(keys);
-    if (!poll(5000, [&] { return m_desktop.popupMenus(m_run.pid()).isEmpty() || !m_run.running(); }))
-        return fail(QStringLiteral("the menu stayed open after choosing an entry"));
-    return true;
+    return waitForMenuClosed();
 }
 
 bool User::exitFromMenu() {
@@ -125,6 +129,19 @@ void User::clickViewer(QPoint inViewer) {
 
 QColor User::viewerPixel(QPoint inViewer) const {
     return m_desktop.pixel(chart(), viewerRect().topLeft() + inViewer);
+}
+
+bool User::viewerShows(const QImage& picture) const {
+    const QRect viewer = viewerRect();
+    const QImage shot = m_desktop.grab(chart(), viewer);
+    // A grid of points clear of the scroll bars.
+    const int w = std::min(picture.width(), viewer.width() - 24);
+    const int h = std::min(picture.height(), viewer.height() - 24);
+    for (int y = 4; y < h; y += h / 7)
+        for (int x = 4; x < w; x += w / 7)
+            if (shot.pixelColor(x, y).rgb() != picture.pixelColor(x, y).rgb())
+                return false;
+    return true;
 }
 
 Desktop::Window User::waitForWindow(const QString& name, int timeoutMs) {
@@ -207,4 +224,12 @@ void User::closeOtherWindows() {
         m_desktop.requestClose(w);
         waitUntilGone(w, 3000);
     }
+}
+
+bool User::acknowledgeMessage() {
+    const Desktop::Window box = waitForWindow(QStringLiteral("Farovane 2"));
+    if (!box || !focus(box))
+        return false;
+    m_desktop.key(QStringLiteral("Return"));
+    return waitUntilGone(box);
 }

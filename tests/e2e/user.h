@@ -40,6 +40,7 @@ class User {
 
     // Clicks the Menu button; true when the pop-up menu came up. `height` gets its height.
     bool openMenu(int* height = nullptr);
+    bool waitForMenuClosed();
     bool choose(Entry entry);
     // Chooses Exit and waits for the program to end.
     bool exitFromMenu();
@@ -49,6 +50,8 @@ class User {
     void clickViewer(QPoint inViewer);
     QRect viewerRect() const; // in the chart window's client coordinates
     QColor viewerPixel(QPoint inViewer) const;
+    // The viewer shows `picture` at 100 percent from its top-left corner.
+    bool viewerShows(const QImage& picture) const;
 
     // A window of the program other than the chart window, waited for (bounded).
     Desktop::Window waitForWindow(const QString& name, int timeoutMs = 10000);
@@ -58,6 +61,9 @@ class User {
     bool focus(Desktop::Window w, QPoint clickAt = QPoint(-1, -1));
     // In the file dialog named `title`: types `path` into the file name box and presses Return.
     bool answerFileDialog(const QString& title, const QString& path);
+    // Waits for the program's message box (titled as the chart window), reads it and presses
+    // Return.
+    bool acknowledgeMessage();
     // The same in a save dialog naming a file that exists: says yes to replacing it.
     bool answerSaveDialogReplacing(const QString& path);
 
