@@ -1,8 +1,8 @@
 // Fuzzes the view file format. The input is parsed as a view file, and read as one from a
-// file; a view it gives must be written and read back unchanged. The same input also builds a view of its
-// own: its first eight NUL-separated pieces are the four captions and paths (in file order; a byte 0x01
-// stands for a NUL inside a value), which must survive format and parse exactly when every
-// value is UTF-8, and be refused when one is not, as the format says.
+// file; a view it gives must be written and read back unchanged. The same input also builds a
+// view of its own: its first eight NUL-separated pieces are the four captions and paths (in
+// file order; a byte 0x01 stands for a NUL inside a value), which must survive format and parse
+// exactly when every value is UTF-8, and be refused when one is not, as the format says.
 #include "fuzz_check.h"
 #include "memory_file.h"
 #include "view_file.h"
