@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds Farovane 2 with its tests twice, as it ships and with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test of both builds through ctest on a private
-# X server (Xvfb) with the openbox window manager, both started and stopped here. Then it runs
-# every fuzz target for a few seconds (bench/fuzz.sh) and fails on any crash they find.
+# X server (Xvfb) with the openbox window manager, both started and stopped here. Before that it
+# runs every fuzz target for a few seconds (bench/fuzz.sh) and fails on any crash they find.
 # Arguments are passed to ctest (e.g. -R test_tabs); a run picked that way skips the fuzzing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,12 +16,13 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFAROV
 cmake --build "$root/build-asan" -j "$jobs"
 
 status=0
-"$root/scripts/with-x.sh" "$root/scripts/ctest-builds.sh" "$@" || status=$?
-
 # --- Fuzz smoke test: each parser of outside input a few seconds under libFuzzer, from its seed
-# corpus (its own clang build tree, build-fuzz; no X server needed).
+# corpus (its own clang build tree, build-fuzz; no X server needed). First, so that ctest's
+# summary closes the output.
 if [ $# -eq 0 ]; then
   echo "=== fuzz smoke test"
   "$root/bench/fuzz.sh" 3 || status=1
 fi
+
+"$root/scripts/with-x.sh" "$root/scripts/ctest-builds.sh" "$@" || status=1
 exit $status
