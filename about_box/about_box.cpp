@@ -6,9 +6,9 @@
 #include "twips.h"
 #include "x11_support.h"
 
-#include <QCursor>
 #include "design_font.h"
 #include "fixed_size.h"
+#include <QCursor>
 
 #include <QFontDatabase>
 #include <QIcon>
@@ -23,7 +23,9 @@ namespace {
 
 const QColor kCyan(0, 255, 255);
 
-QFont labelFont(bool bold) { return platform::designFont(bold); }
+QFont labelFont(bool bold) {
+    return platform::designFont(bold);
+}
 
 // The registry values that name the system-information program, in the order they are tried.
 const QString kSysInfoKey = QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO");

@@ -14,10 +14,14 @@ struct Module1 {
 
     QString& chartFile(int slot) {
         switch (slot) {
-        case 1: return sChartFile1;
-        case 2: return sChartFile2;
-        case 3: return sChartFile3;
-        default: return sChartFile4;
+        case 1:
+            return sChartFile1;
+        case 2:
+            return sChartFile2;
+        case 3:
+            return sChartFile3;
+        default:
+            return sChartFile4;
         }
     }
 };

@@ -5,8 +5,8 @@
 #include "chart_window.h"
 #include "services.h"
 #include "settings_dialog.h"
-#include "views.h"
 #include "tip_of_the_day.h"
+#include "views.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -17,7 +17,7 @@ struct Services;
 
 class Program : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Program(platform::Services& services);
     ~Program() override;
 
@@ -33,7 +33,7 @@ public:
     // Closes every window of the program and ends the event loop.
     void exitProgram();
 
-private:
+  private:
     platform::Services& m_services;
     Module1 m_state;
     std::unique_ptr<ChartWindow> m_chartWindow;

@@ -21,11 +21,16 @@ std::array<Move, 5> layoutMoves(int W, int H, bool titleOff) {
 
 ZoomMode nextZoomMode(ZoomMode mode, ZoomEvent event) {
     switch (event) {
-    case ZoomEvent::ZoomIn: return mode == ZoomMode::In ? ZoomMode::None : ZoomMode::In;
-    case ZoomEvent::ZoomOut: return mode == ZoomMode::Out ? ZoomMode::None : ZoomMode::Out;
-    case ZoomEvent::BestFit: return mode == ZoomMode::BestFit ? ZoomMode::None : ZoomMode::BestFit;
-    case ZoomEvent::ZoomReset: return ZoomMode::None;
-    case ZoomEvent::ZoomStep: return mode;
+    case ZoomEvent::ZoomIn:
+        return mode == ZoomMode::In ? ZoomMode::None : ZoomMode::In;
+    case ZoomEvent::ZoomOut:
+        return mode == ZoomMode::Out ? ZoomMode::None : ZoomMode::Out;
+    case ZoomEvent::BestFit:
+        return mode == ZoomMode::BestFit ? ZoomMode::None : ZoomMode::BestFit;
+    case ZoomEvent::ZoomReset:
+        return ZoomMode::None;
+    case ZoomEvent::ZoomStep:
+        return mode;
     }
     return mode;
 }

@@ -17,7 +17,7 @@ struct Move {
     enum Control { Image7, scrollpic, Pdf1, Image1, Image2 } control;
     int left;
     int top;
-    int width;  // only for moves that size the control
+    int width; // only for moves that size the control
     int height;
     bool sizes; // false: position only, the control keeps its size
 };

@@ -23,9 +23,13 @@ namespace {
 
 const QColor kTeal(0, 192, 192);
 
-QImage builtin(const char* name) { return QImage(QStringLiteral(":/farovane/") + QLatin1String(name)); }
+QImage builtin(const char* name) {
+    return QImage(QStringLiteral(":/farovane/") + QLatin1String(name));
+}
 
-QFont captionFont() { return platform::designFont(true); }
+QFont captionFont() {
+    return platform::designFont(true);
+}
 
 } // namespace
 
@@ -99,8 +103,9 @@ void ChartWindow::buildControls() {
     Command1->setToolTip(QStringLiteral("Click Here For Menu Options"));
 
     // Stacking order, back to front.
-    for (QWidget* w : std::initializer_list<QWidget*>{Image7, Image3, Image4, Image6, Label3, Label4, Image1, Image2,
-                                                      Label2, Image5, Label1, Pdf1, scrollpic, Command1})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Image7, Image3, Image4, Image6, Label3, Label4, Image1, Image2,
+                                         Label2, Image5, Label1, Pdf1, scrollpic, Command1})
         w->raise();
 
     connect(Command1, &QPushButton::clicked, this, &ChartWindow::Command1_Click);
@@ -169,9 +174,13 @@ void ChartWindow::buildMenu() {
     connect(mnuexit1, &QAction::triggered, this, &ChartWindow::Exit);
 }
 
-QString ChartWindow::defaultChartPath() const { return m_services.appFile(QStringLiteral("Charts/kneeboard.bmp")); }
+QString ChartWindow::defaultChartPath() const {
+    return m_services.appFile(QStringLiteral("Charts/kneeboard.bmp"));
+}
 
-QString ChartWindow::onlinePageAddress() { return program_info::kOnlinePageAddress; }
+QString ChartWindow::onlinePageAddress() {
+    return program_info::kOnlinePageAddress;
+}
 
 void ChartWindow::Load() {
     // 1. Tips at startup, from the per-user store; a value that is no whole number counts as 1.
@@ -196,7 +205,8 @@ void ChartWindow::Load() {
     if (translucent == QLatin1String("0"))
         mnutrans->setVisible(false);
     // 5.
-    m_settings.GetINIString(QStringLiteral("SETTINGS"), QStringLiteral("translucentvalue"), m_state.sTransValue);
+    m_settings.GetINIString(QStringLiteral("SETTINGS"), QStringLiteral("translucentvalue"),
+                            m_state.sTransValue);
     // 6.
     Label1->setText(QStringLiteral("SID"));
     Label2->setText(QStringLiteral("STAR"));
@@ -222,31 +232,49 @@ bool ChartWindow::showDefaultChart() {
     }
 }
 
-QString ChartWindow::tabCaption(int slot) const { return captionLabel(slot)->text(); }
+QString ChartWindow::tabCaption(int slot) const {
+    return captionLabel(slot)->text();
+}
 
-void ChartWindow::setTabCaption(int slot, const QString& caption) { captionLabel(slot)->setText(caption); }
+void ChartWindow::setTabCaption(int slot, const QString& caption) {
+    captionLabel(slot)->setText(caption);
+}
 
-void ChartWindow::setTranslucentOffered(bool offered) { mnutrans->setVisible(offered); }
+void ChartWindow::setTranslucentOffered(bool offered) {
+    mnutrans->setVisible(offered);
+}
 
-void ChartWindow::clearTipsCheck() { mnutips->setChecked(false); }
+void ChartWindow::clearTipsCheck() {
+    mnutips->setChecked(false);
+}
 
-void ChartWindow::repaintNow() { repaint(); }
+void ChartWindow::repaintNow() {
+    repaint();
+}
 
 ClickLabel* ChartWindow::captionLabel(int slot) const {
     switch (slot) {
-    case 1: return Label1;
-    case 2: return Label2;
-    case 3: return Label3;
-    default: return Label4;
+    case 1:
+        return Label1;
+    case 2:
+        return Label2;
+    case 3:
+        return Label3;
+    default:
+        return Label4;
     }
 }
 
 ImageControl* ChartWindow::tabPicture(int slot) const {
     switch (slot) {
-    case 1: return Image5;
-    case 2: return Image3;
-    case 3: return Image4;
-    default: return Image6;
+    case 1:
+        return Image5;
+    case 2:
+        return Image3;
+    case 3:
+        return Image4;
+    default:
+        return Image6;
     }
 }
 
@@ -266,9 +294,13 @@ void ChartWindow::Form_Resize() {
     applyLayout(mnutitle && mnutitle->isChecked());
 }
 
-void ChartWindow::applyTitleOnLayout() { applyLayout(false); }
+void ChartWindow::applyTitleOnLayout() {
+    applyLayout(false);
+}
 
-void ChartWindow::applyTitleOffLayout() { applyLayout(true); }
+void ChartWindow::applyTitleOffLayout() {
+    applyLayout(true);
+}
 
 void ChartWindow::applyLayout(bool titleOff) {
     if (!scrollpic)
@@ -285,11 +317,21 @@ void ChartWindow::applyLayout(bool titleOff) {
     for (const chart_rules::Move& m : chart_rules::layoutMoves(W, H, titleOff)) {
         QWidget* w = nullptr;
         switch (m.control) {
-        case chart_rules::Move::Image7: w = Image7; break;
-        case chart_rules::Move::scrollpic: w = scrollpic; break;
-        case chart_rules::Move::Pdf1: w = Pdf1; break;
-        case chart_rules::Move::Image1: w = Image1; break;
-        case chart_rules::Move::Image2: w = Image2; break;
+        case chart_rules::Move::Image7:
+            w = Image7;
+            break;
+        case chart_rules::Move::scrollpic:
+            w = scrollpic;
+            break;
+        case chart_rules::Move::Pdf1:
+            w = Pdf1;
+            break;
+        case chart_rules::Move::Image1:
+            w = Image1;
+            break;
+        case chart_rules::Move::Image2:
+            w = Image2;
+            break;
         }
         if (!m.sizes) {
             w->move(px(m.left), px(m.top));
@@ -303,11 +345,17 @@ void ChartWindow::applyLayout(bool titleOff) {
 
 // ---- window buttons and command menu ----
 
-void ChartWindow::Command1_Click() { menu->popup(QCursor::pos()); }
+void ChartWindow::Command1_Click() {
+    menu->popup(QCursor::pos());
+}
 
-void ChartWindow::Minimise() { setWindowState(windowState() | Qt::WindowMinimized); }
+void ChartWindow::Minimise() {
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
 
-void ChartWindow::Exit() { close(); }
+void ChartWindow::Exit() {
+    close();
+}
 
 void ChartWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
@@ -339,13 +387,14 @@ void ChartWindow::Timer1_Timer() {
 }
 
 void ChartWindow::mnugeneral_Click() {
-    m_services.shell->ShellExecuteA(nullptr, QStringLiteral("open"), m_services.appFile(QStringLiteral("readme.htm")),
-                                    QString(), QString(), platform::SW_SHOWNORMAL);
+    m_services.shell->ShellExecuteA(nullptr, QStringLiteral("open"),
+                                    m_services.appFile(QStringLiteral("readme.htm")), QString(), QString(),
+                                    platform::SW_SHOWNORMAL);
 }
 
 void ChartWindow::mnuonlinehelp_Click() {
-    m_services.shell->ShellExecuteA(nullptr, QStringLiteral("open"), onlinePageAddress(), QString(), QString(),
-                                    platform::SW_SHOWNORMAL);
+    m_services.shell->ShellExecuteA(nullptr, QStringLiteral("open"), onlinePageAddress(), QString(),
+                                    QString(), platform::SW_SHOWNORMAL);
 }
 
 void ChartWindow::mnutips_Click() {

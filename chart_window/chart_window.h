@@ -27,8 +27,8 @@ class PdfViewer;
 
 class ChartWindow : public QWidget {
     Q_OBJECT
-public:
-    static constexpr int kOuterWidth = 494;  // pixels, frame and title bar included
+  public:
+    static constexpr int kOuterWidth = 494; // pixels, frame and title bar included
     static constexpr int kOuterHeight = 609;
 
     ChartWindow(platform::Services& services, Module1& state);
@@ -120,19 +120,19 @@ public:
     // The online page that "Farovane Online" opens.
     static QString onlinePageAddress();
 
-signals:
+  signals:
     void settingsRequested();
     void aboutRequested();
     void loadViewRequested();
     void exitRequested();
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     // However the chart window is closed (Exit, or the window manager's own close), the
     // program ends with it.
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildControls();
     void buildMenu();
     void Form_Resize();

@@ -41,7 +41,8 @@ void ChartWindow::SelectTab(int slot) {
     if (!chart_rules::isPdfChart(path)) {
         // 4. Picture branch, with its failure path armed to the end of the selection.
         try {
-            const QImage picture = m_services.pictures->LoadPicture(path.isEmpty() ? defaultChartPath() : path);
+            const QImage picture =
+                m_services.pictures->LoadPicture(path.isEmpty() ? defaultChartPath() : path);
             scrollpic->setPicture(picture);
             for (QAction* a : {mnuzoomin, mnuzoomout, mnuzoomreset, mnubest})
                 a->setEnabled(true);

@@ -36,4 +36,6 @@ void ImageControl::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void ImageControl::mouseMoveEvent(QMouseEvent*) { emit mouseMoved(); }
+void ImageControl::mouseMoveEvent(QMouseEvent*) {
+    emit mouseMoved();
+}

@@ -5,7 +5,7 @@
 
 class ImageControl : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ImageControl(QWidget* parent = nullptr);
 
     // Repaints only when the picture really changed, so a timer that sets the same picture
@@ -13,17 +13,17 @@ public:
     void setPicture(const QImage& picture);
     const QImage& picture() const { return m_picture; }
 
-signals:
+  signals:
     void clicked();
     void mouseMoved();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QImage m_picture;
     bool m_pressed = false;
 };

@@ -29,8 +29,8 @@ int SettingsFile::GetINIString(const QString& sSection, const QString& sKey, QSt
 
 void SettingsFile::SetINI(const QString& sSection, const QString& sKey, const QString& sItem) {
     try {
-        m_profile.WritePrivateProfileStringA(sSection.toLocal8Bit().constData(), sKey.toLocal8Bit().constData(),
-                                             sItem.toLocal8Bit().constData(),
+        m_profile.WritePrivateProfileStringA(sSection.toLocal8Bit().constData(),
+                                             sKey.toLocal8Bit().constData(), sItem.toLocal8Bit().constData(),
                                              m_state.sIniFile.toLocal8Bit().constData());
     } catch (...) {
         // The caller is not told whether the write worked.

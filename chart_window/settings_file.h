@@ -7,7 +7,7 @@
 #include <QString>
 
 class SettingsFile {
-public:
+  public:
     SettingsFile(platform::Profile& profile, Module1& state) : m_profile(profile), m_state(state) {}
 
     // Puts the value of sKey in sSection into sRet and returns its length; empty text and 0
@@ -18,7 +18,7 @@ public:
     // Stores sItem under sSection and sKey. Whether it worked is not reported.
     void SetINI(const QString& sSection, const QString& sKey, const QString& sItem);
 
-private:
+  private:
     platform::Profile& m_profile;
     Module1& m_state;
 };

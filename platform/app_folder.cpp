@@ -5,9 +5,13 @@
 
 namespace platform {
 
-QString executableFolder() { return QCoreApplication::applicationDirPath(); }
+QString executableFolder() {
+    return QCoreApplication::applicationDirPath();
+}
 
-QString executableBaseName() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
+QString executableBaseName() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
 
 QString joinPath(const QString& folder, const QString& name) {
     if (folder.endsWith(QLatin1Char('/')))

@@ -7,14 +7,14 @@ class QWidget;
 namespace platform {
 
 class MessageBoxes {
-public:
+  public:
     virtual ~MessageBoxes() = default;
     // A modal box with `text`, titled `title`, only an OK button and no icon.
     virtual void MsgBox(QWidget* parent, const QString& text, const QString& title) = 0;
 };
 
 class QtMessageBoxes final : public MessageBoxes {
-public:
+  public:
     void MsgBox(QWidget* parent, const QString& text, const QString& title) override;
 };
 

@@ -307,11 +307,19 @@ std::string withValue(const std::string& text, std::string_view section, std::st
         return out;
     }
     const std::string_view eol = lineEndingOf(text);
-    std::string keyLine;
-    keyLine.reserve(key.size() + 1 + formed.size() + eol.size());
-    keyLine.append(key).append("=").append(formed).append(eol);
+    auto keyLineEndingWith = [&](std::string_view ending) {
+        std::string line;
+        line.reserve(key.size() + 1 + formed.size() + ending.size());
+        line.append(key).append("=").append(formed).append(ending);
+        return line;
+    };
     if (p.sectionFound) {
         const Line& after = p.insertAfter;
+        // The new line ends as the line before it does: in a file of mixed line ends, a lone
+        // CR put before a line that starts with LF would join the two into one CR LF.
+        const std::string_view ending =
+            after.hasLineEnding() ? std::string_view(text).substr(after.end, after.next - after.end) : eol;
+        const std::string keyLine = keyLineEndingWith(ending);
         out.reserve(text.size() + keyLine.size() + eol.size());
         out.append(text, 0, after.next);
         if (!after.hasLineEnding())
@@ -320,6 +328,7 @@ std::string withValue(const std::string& text, std::string_view section, std::st
         out.append(text, after.next, std::string::npos);
         return out;
     }
+    const std::string keyLine = keyLineEndingWith(eol);
     out = text;
     const bool lastLineOpen =
         out.size() > LineScanner(text).bodyStart() && out.back() != '\n' && out.back() != '\r';

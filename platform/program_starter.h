@@ -5,7 +5,7 @@
 namespace platform {
 
 class ProgramStarter {
-public:
+  public:
     virtual ~ProgramStarter() = default;
     // Runs `commandLine` unchanged as the program to start (no shell, no arguments added),
     // in a normal window with the focus. Throws std::runtime_error when it cannot be started.
@@ -13,7 +13,7 @@ public:
 };
 
 class ProcessStarter final : public ProgramStarter {
-public:
+  public:
     void Shell(const QString& commandLine) override;
 };
 

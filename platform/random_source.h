@@ -3,18 +3,18 @@
 namespace platform {
 
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     virtual void Randomize() = 0; // seeds from the clock
     virtual double Rnd() = 0;     // uniform, 0 <= r < 1
 };
 
 class ClockSeededRandom final : public RandomSource {
-public:
+  public:
     void Randomize() override;
     double Rnd() override;
 
-private:
+  private:
     unsigned long long m_state = 0x2545F4914F6CDD1DULL;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace platform {
@@ -199,10 +198,19 @@ struct Parser {
         const std::string path =
             slash == std::string_view::npos ? std::string() : lower(inside.substr(slash + 1));
         if (remove) {
-            for (auto it = content.keys.begin(); it != content.keys.end();) {
-                const bool below = path.empty() || it->first == path || it->first.starts_with(path + '\\');
-                it = below ? content.keys.erase(it) : std::next(it);
+            // The subkeys sort together right after "path\", so only they are visited: a big
+            // file of removals must not cost the square of its keys.
+            if (path.empty()) {
+                content.keys.clear();
+                return;
             }
+            content.keys.erase(path);
+            const std::string below = path + '\\';
+            const auto first = content.keys.lower_bound(below);
+            auto last = first;
+            while (last != content.keys.end() && last->first.starts_with(below))
+                ++last;
+            content.keys.erase(first, last);
             return;
         }
         content.keys[path];

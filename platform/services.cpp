@@ -4,7 +4,9 @@
 
 namespace platform {
 
-QString Services::appFile(const QString& relative) const { return joinPath(appFolder, relative); }
+QString Services::appFile(const QString& relative) const {
+    return joinPath(appFolder, relative);
+}
 
 std::unique_ptr<Services> Services::real(const QString& appFolder, const QString& appName,
                                          const QString& userStoreFolder) {

@@ -6,8 +6,8 @@
 
 namespace platform {
 
-bool DesktopShell::ShellExecuteA(void*, const QString& verb, const QString& file, const QString&, const QString&,
-                                 int) {
+bool DesktopShell::ShellExecuteA(void*, const QString& verb, const QString& file, const QString&,
+                                 const QString&, int) {
     if (verb != QLatin1String("open") || file.isEmpty())
         return false;
     // A local path goes as a file URL; anything with a scheme (https:, mailto:) as it is.

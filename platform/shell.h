@@ -7,17 +7,17 @@ namespace platform {
 constexpr int SW_SHOWNORMAL = 1;
 
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     // Opens `file` (a local path or an address such as https://... or mailto:...) with the
     // verb "open". Returns whether the desktop accepted it; callers may ignore it.
-    virtual bool ShellExecuteA(void* owner, const QString& verb, const QString& file, const QString& parameters,
-                               const QString& directory, int showCommand) = 0;
+    virtual bool ShellExecuteA(void* owner, const QString& verb, const QString& file,
+                               const QString& parameters, const QString& directory, int showCommand) = 0;
 };
 
 // Hands the target to QDesktopServices (xdg-open on Linux desktops).
 class DesktopShell final : public Shell {
-public:
+  public:
     bool ShellExecuteA(void* owner, const QString& verb, const QString& file, const QString& parameters,
                        const QString& directory, int showCommand) override;
 };

@@ -227,7 +227,8 @@ void skipTaskbar(QWidget* window) {
         ev.data.data32[0] = 1; // add
         ev.data.data32[1] = skip;
         ev.data.data32[3] = 1; // asked by an ordinary application
-        xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        xcb_send_event(c, 0, rootOf(c),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&ev));
     }
     xcb_flush(c);

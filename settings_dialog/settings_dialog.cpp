@@ -8,10 +8,10 @@
 #include "views.h"
 #include "wrapping_check_box.h"
 
-#include <QAction>
 #include "caption_frame.h"
 #include "design_font.h"
 #include "fixed_size.h"
+#include <QAction>
 
 #include <QFontDatabase>
 #include <QGroupBox>

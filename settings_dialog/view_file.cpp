@@ -194,7 +194,9 @@ std::optional<View> parse(std::string_view bytes) {
         if (k == kFields.size() || seen[k])
             return std::nullopt;
         std::optional<std::string> value = unescape(line.substr(eq + 1));
-        if (!value)
+        // "\xHH" escapes may spell bytes that are not UTF-8 on their own; such a value could
+        // not be written back and read again.
+        if (!value || !isValidUtf8(*value))
             return std::nullopt;
         seen[k] = true;
         (kFields[k].caption ? view.captions : view.paths)[kFields[k].slot] = std::move(*value);

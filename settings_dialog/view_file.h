@@ -11,7 +11,8 @@
 // text after the first "=" with these escapes: "\\" a backslash, "\n", "\r", "\t", "\xHH"
 // any other byte below 0x20 or 0x7F, and "\x20" a space at either end of the value.
 // Anything else (another header, an unknown or missing key, a bad escape, text that is not
-// UTF-8, a file over kMaxBytes) is not a view file.
+// UTF-8, a value whose escapes spell bytes that are not UTF-8, a file over kMaxBytes) is not a
+// view file.
 #include <array>
 #include <cstddef>
 #include <optional>

@@ -2,8 +2,8 @@
 
 #include "twips.h"
 
-#include <QCheckBox>
 #include "design_font.h"
+#include <QCheckBox>
 
 #include <QFontDatabase>
 #include <QIcon>

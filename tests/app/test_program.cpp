@@ -3,11 +3,11 @@
 #include "about_box_opener.h"
 #include "chart_window.h"
 #include "click_label.h"
+#include "frm_tip.h"
 #include "program.h"
 #include "settings_dialog.h"
 #include "test_app.h"
 #include "tip_of_the_day.h"
-#include "frm_tip.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,7 +16,7 @@
 
 class TestProgram : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void mainOpensTheChartWindow() {
         TestApp app;
         Program program(app.services());
@@ -87,12 +87,14 @@ private slots:
         QDialog other; // stands for any other window of the program
         other.show();
         QVERIFY(other.isVisible());
-        const QString tipsBefore = app.userValue(QStringLiteral("Options"), QStringLiteral("Show Tips at Startup"));
+        const QString tipsBefore =
+            app.userValue(QStringLiteral("Options"), QStringLiteral("Show Tips at Startup"));
         program.chartWindow()->mnuexit1->trigger();
         QVERIFY(!program.chartWindow()->isVisible());
         QVERIFY(!other.isVisible());
         QCOMPARE(app.readFile(app.path(QStringLiteral("farovane.ini"))), ini);
-        QCOMPARE(app.userValue(QStringLiteral("Options"), QStringLiteral("Show Tips at Startup")), tipsBefore);
+        QCOMPARE(app.userValue(QStringLiteral("Options"), QStringLiteral("Show Tips at Startup")),
+                 tipsBefore);
     }
 };
 

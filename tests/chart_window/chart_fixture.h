@@ -41,4 +41,6 @@ inline void savePicture(const QImage& img, const QString& path, const char* form
         qFatal("cannot save fixture %s", qPrintable(path));
 }
 
-inline QColor captionColour(QLabel* label) { return label->palette().color(QPalette::WindowText); }
+inline QColor captionColour(QLabel* label) {
+    return label->palette().color(QPalette::WindowText);
+}

@@ -4,14 +4,16 @@
 #include "twips.h"
 
 #include <QMenu>
-#include <QWindow>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 using platform::twipsToPixels;
 
 namespace {
-QByteArray settingsFileWith(const QByteArray& lines) { return "[SETTINGS]\r\n" + lines; }
+QByteArray settingsFileWith(const QByteArray& lines) {
+    return "[SETTINGS]\r\n" + lines;
+}
 
 QStringList menuEntries(QMenu* menu) {
     QStringList out;
@@ -23,7 +25,7 @@ QStringList menuEntries(QMenu* menu) {
 
 class TestChartWindow : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void loadReadsTipsAtStartup_data() {
         QTest::addColumn<QString>("stored"); // null: nothing stored
         QTest::addColumn<bool>("checked");
@@ -56,8 +58,8 @@ private slots:
         QTest::newRow("00 is not 0") << settingsFileWith("translucent=00\r\n") << true << QString();
         QTest::newRow("empty shows") << settingsFileWith("translucent=\r\ntranslucentvalue=\r\n") << true
                                      << QString();
-        QTest::newRow("value kept as text") << settingsFileWith("translucentvalue=200.4\r\n") << true
-                                            << QStringLiteral("200.4");
+        QTest::newRow("value kept as text")
+            << settingsFileWith("translucentvalue=200.4\r\n") << true << QStringLiteral("200.4");
     }
     void loadReadsTranslucencyOptions() {
         QFETCH(QByteArray, ini);
@@ -92,8 +94,8 @@ private slots:
         QVERIFY(w.Pdf1->isVisible());
         const QList<QObject*> kids = w.children();
         QVERIFY(kids.indexOf(w.scrollpic) > kids.indexOf(w.Pdf1));
-        QVERIFY(f.state.sChartFile1.isEmpty() && f.state.sChartFile2.isEmpty() && f.state.sChartFile3.isEmpty() &&
-                f.state.sChartFile4.isEmpty());
+        QVERIFY(f.state.sChartFile1.isEmpty() && f.state.sChartFile2.isEmpty() &&
+                f.state.sChartFile3.isEmpty() && f.state.sChartFile4.isEmpty());
         QVERIFY(!w.mnutitle->isChecked());
         QVERIFY(w.Timer1->isActive());
         QCOMPARE(w.Timer1->interval(), 300);
@@ -185,8 +187,8 @@ private slots:
         });
         ChartWindow& w = f.w();
         auto moveOver = [](QWidget* target) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), target->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
-                             Qt::NoButton, Qt::NoModifier);
+            QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), target->mapToGlobal(QPointF(3, 3)),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(target, &move);
         };
         QTRY_COMPARE(w.Image1->picture().convertToFormat(QImage::Format_RGB32), normal);
@@ -220,12 +222,12 @@ private slots:
         ChartFixture f;
         f.load();
         ChartWindow& w = f.w();
-        QCOMPARE(menuEntries(w.menu), (QStringList{"mnumin:Minimise", "mnusettings:Settings",
-                                                   "mnutrans:Make Translucent", "mnutitle:Toggle Title Bar off", "-",
-                                                   "mnuload:Load View", "-", "mnuzoomin:Zoom In",
-                                                   "mnuzoomout:Zoom Out", "mnuzoomreset:Zoom Reset",
-                                                   "mnubest:Best Fit", "-", "mnuhelp:Help", "-",
-                                                   "mnutips:Tips on Startup", "mnuexit1:Exit"}));
+        QCOMPARE(
+            menuEntries(w.menu),
+            (QStringList{"mnumin:Minimise", "mnusettings:Settings", "mnutrans:Make Translucent",
+                         "mnutitle:Toggle Title Bar off", "-", "mnuload:Load View", "-", "mnuzoomin:Zoom In",
+                         "mnuzoomout:Zoom Out", "mnuzoomreset:Zoom Reset", "mnubest:Best Fit", "-",
+                         "mnuhelp:Help", "-", "mnutips:Tips on Startup", "mnuexit1:Exit"}));
         QCOMPARE(menuEntries(w.mnuhelp),
                  (QStringList{"mnugeneral:General Help", "mnuonlinehelp:Farovane Online", "mnuabout:About"}));
         for (QAction* a : w.menu->actions()) {

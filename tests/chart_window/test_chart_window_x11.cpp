@@ -7,7 +7,7 @@
 
 class TestChartWindowX11 : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void startsTopMostAtTheOriginWithoutActivation() {
         // Another window has the focus when the chart window comes up, as the simulator would.
         QWidget other;
@@ -24,9 +24,12 @@ private slots:
         ChartWindow& w = f.w();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const unsigned long id = w.winId();
-        QTRY_COMPARE(x11_probe::outerGeometry(id), QRect(0, 0, ChartWindow::kOuterWidth, ChartWindow::kOuterHeight));
-        QVERIFY(x11_probe::xprop(id, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
-        QVERIFY(x11_probe::xprop(id, QStringLiteral("_NET_WM_NAME")).contains(QStringLiteral("\"Farovane 2\"")));
+        QTRY_COMPARE(x11_probe::outerGeometry(id),
+                     QRect(0, 0, ChartWindow::kOuterWidth, ChartWindow::kOuterHeight));
+        QVERIFY(x11_probe::xprop(id, QStringLiteral("_NET_WM_STATE"))
+                    .contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+        QVERIFY(
+            x11_probe::xprop(id, QStringLiteral("_NET_WM_NAME")).contains(QStringLiteral("\"Farovane 2\"")));
         QTest::qWait(200);
         QCOMPARE(x11_probe::activeWindow(), otherId);
         QVERIFY(!w.isActiveWindow());
@@ -40,7 +43,8 @@ private slots:
         ChartWindow& w = f.w();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.mnumin->trigger();
-        QTRY_VERIFY(x11_probe::xprop(w.winId(), QStringLiteral("WM_STATE")).contains(QStringLiteral("Iconic")));
+        QTRY_VERIFY(
+            x11_probe::xprop(w.winId(), QStringLiteral("WM_STATE")).contains(QStringLiteral("Iconic")));
     }
 };
 

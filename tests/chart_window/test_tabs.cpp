@@ -9,8 +9,9 @@
 
 namespace {
 // A 1 x 1 red GIF, made by hand: Qt writes no GIF.
-const QByteArray kRedGif = QByteArray::fromHex("474946383961010001008000"
-                                               "00ff000000000021f90400000000002c00000000010001000002024401003b");
+const QByteArray kRedGif =
+    QByteArray::fromHex("474946383961010001008000"
+                        "00ff000000000021f90400000000002c00000000010001000002024401003b");
 
 QByteArray tinyPdf() {
     QByteArray out;
@@ -45,7 +46,9 @@ QByteArray hugeBmpHeader() {
 class TestTabs : public QObject {
     Q_OBJECT
 
-    QList<QAction*> zoomEntries(ChartWindow& w) { return {w.mnuzoomin, w.mnuzoomout, w.mnuzoomreset, w.mnubest}; }
+    QList<QAction*> zoomEntries(ChartWindow& w) {
+        return {w.mnuzoomin, w.mnuzoomout, w.mnuzoomreset, w.mnubest};
+    }
     bool zoomEntriesEnabled(ChartWindow& w, bool enabled) {
         for (QAction* a : zoomEntries(w))
             if (a->isEnabled() != enabled)
@@ -53,7 +56,7 @@ class TestTabs : public QObject {
         return true;
     }
 
-private slots:
+  private slots:
     void chartKind_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("pdf");
@@ -242,7 +245,9 @@ private slots:
 
     void badPdfChartsShowTheViewersMessage() {
         ChartFixture f;
-        f.load([](TestApp& app) { app.writeFile(app.scratch(QStringLiteral("junk.pdf")), "%PDF-1.4\ngarbage"); });
+        f.load([](TestApp& app) {
+            app.writeFile(app.scratch(QStringLiteral("junk.pdf")), "%PDF-1.4\ngarbage");
+        });
         ChartWindow& w = f.w();
         f.state.sChartFile1 = f.app.scratch(QStringLiteral("missing.pdf"));
         f.state.sChartFile2 = f.app.scratch(QStringLiteral("junk.pdf"));

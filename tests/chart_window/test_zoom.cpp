@@ -11,7 +11,8 @@ Q_DECLARE_METATYPE(ZoomEvent)
 
 namespace {
 ZoomMode modeOf(ChartWindow& w) {
-    const int marks = int(w.mnuzoomin->isChecked()) + int(w.mnuzoomout->isChecked()) + int(w.mnubest->isChecked());
+    const int marks =
+        int(w.mnuzoomin->isChecked()) + int(w.mnuzoomout->isChecked()) + int(w.mnubest->isChecked());
     if (marks > 1)
         qFatal("more than one zoom mode checked");
     if (w.mnuzoomin->isChecked())
@@ -25,27 +26,44 @@ ZoomMode modeOf(ChartWindow& w) {
 
 void enter(ChartWindow& w, ZoomMode mode) {
     switch (mode) {
-    case ZoomMode::None: break;
-    case ZoomMode::In: w.mnuzoomin->trigger(); break;
-    case ZoomMode::Out: w.mnuzoomout->trigger(); break;
-    case ZoomMode::BestFit: w.mnubest->trigger(); break;
+    case ZoomMode::None:
+        break;
+    case ZoomMode::In:
+        w.mnuzoomin->trigger();
+        break;
+    case ZoomMode::Out:
+        w.mnuzoomout->trigger();
+        break;
+    case ZoomMode::BestFit:
+        w.mnubest->trigger();
+        break;
     }
 }
 
 void fire(ChartWindow& w, ZoomEvent event) {
     switch (event) {
-    case ZoomEvent::ZoomIn: w.mnuzoomin->trigger(); break;
-    case ZoomEvent::ZoomOut: w.mnuzoomout->trigger(); break;
-    case ZoomEvent::BestFit: w.mnubest->trigger(); break;
-    case ZoomEvent::ZoomReset: w.mnuzoomreset->trigger(); break;
-    case ZoomEvent::ZoomStep: emit w.scrollpic->zoomstep(); break;
+    case ZoomEvent::ZoomIn:
+        w.mnuzoomin->trigger();
+        break;
+    case ZoomEvent::ZoomOut:
+        w.mnuzoomout->trigger();
+        break;
+    case ZoomEvent::BestFit:
+        w.mnubest->trigger();
+        break;
+    case ZoomEvent::ZoomReset:
+        w.mnuzoomreset->trigger();
+        break;
+    case ZoomEvent::ZoomStep:
+        emit w.scrollpic->zoomstep();
+        break;
     }
 }
 } // namespace
 
 class TestZoom : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void everyStateAndEvent_data() {
         QTest::addColumn<ZoomMode>("from");
         QTest::addColumn<ZoomEvent>("event");

@@ -407,6 +407,13 @@ class TestProfile : public QObject {
         row("key added in the file's line ending", "[SETTINGS]\r\nx=1\r\n", s, "k", "3",
             "[SETTINGS]\r\nx=1\r\nk=3\r\n");
         row("key added in CR line ending", "[SETTINGS]\rx=1\r", s, "k", "3", "[SETTINGS]\rx=1\rk=3\r");
+        // Mixed line endings: the new line ends as the line before it, so a CR first in the file
+        // cannot join the new line's end with the blank line after it into one CR LF.
+        row("key added before a blank line in a file of mixed line endings",
+            "[a]\rk=1\r[SETTINGS]\nx=1\n\n[OTHER]\n", s, "k", "3",
+            "[a]\rk=1\r[SETTINGS]\nx=1\nk=3\n\n[OTHER]\n");
+        row("key added in the line ending of the line before it", "[A]\r\n[SETTINGS]\nx=1\n[B]\r", s, "k",
+            "3", "[A]\r\n[SETTINGS]\nx=1\nk=3\n[B]\r");
         row("key added after a last line without line ending", "[SETTINGS]\r\nx=1", s, "k", "3",
             "[SETTINGS]\r\nx=1\r\nk=3\r\n");
         row("key added after a header without line ending", "[SETTINGS]", s, "k", "3", "[SETTINGS]\nk=3\n");

@@ -142,6 +142,30 @@ class TestRegistry : public QObject {
                  expected);
     }
 
+    // A big file of key removals, as a long export could hold, is read in one pass. Removing a
+    // key once visited every key read so far: this file then took hours, far beyond the test's
+    // time-out, instead of a moment.
+    void manyRemovalsInABigFile() {
+        constexpr int keys = 100000;
+        QByteArray file = v5("");
+        for (int i = 0; i < keys; ++i) {
+            file += "[HKEY_LOCAL_MACHINE\\K" + QByteArray::number(i) + "]\n";
+            if (i % 2 == 0)
+                file += "[HKEY_LOCAL_MACHINE\\K" + QByteArray::number(i) + "\\Sub]\n\"v\"=dword:1\n";
+        }
+        for (int i = 0; i < keys; i += 2) {
+            file += "[-HKEY_LOCAL_MACHINE\\K" + QByteArray::number(i) + "]\n";
+            file += "[-HKEY_LOCAL_MACHINE\\Missing" + QByteArray::number(i) + "]\n";
+        }
+        const RegistryContent content =
+            parseRegistryFile(std::string_view(file.constData(), std::size_t(file.size())));
+        QCOMPARE(content.keys.size(), std::size_t(keys / 2));
+        for (const auto& [key, values] : content.keys) {
+            QVERIFY2(key.size() > 1 && key[0] == 'k' && std::stoi(key.substr(1)) % 2 == 1, key.c_str());
+            QVERIFY(values.empty());
+        }
+    }
+
     // ---- the calls over a file ----
 
     void missingOrUnreadableFileIsAnEmptyRegistry_data() {

@@ -153,6 +153,12 @@ class TestViewFile : public QObject {
         QTest::newRow("overlong UTF-8") << replaced("=SID", "=\xC0\xAF");
         QTest::newRow("UTF-8 surrogate") << replaced("=SID", "=\xED\xA0\x80");
         QTest::newRow("cut UTF-8 sequence at the end") << good.substr(0, good.size() - 1) + "\xE2\x9C";
+        // Escapes stand for bytes, but the value they make must still be UTF-8: such a view
+        // could not be written back and read again.
+        QTest::newRow("escape of a byte that is not UTF-8") << replaced("=SID", "=S\\xF7D");
+        QTest::newRow("escapes of a cut UTF-8 sequence") << replaced("=SID", "=S\\xC3");
+        QTest::newRow("escapes of an overlong form") << replaced("=SID", "=\\xC0\\xAF");
+        QTest::newRow("escape ending a raw UTF-8 sequence") << replaced("=SID", "=S\xC3\\xA9");
         QTest::newRow("a picture") << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
         QTest::newRow("an INI file") << std::string("[SETTINGS]\ntranslucent=1\ntranslucentvalue=200\n");
         QTest::newRow("over the size limit")
@@ -161,6 +167,16 @@ class TestViewFile : public QObject {
     void refusesWhatIsNoView() {
         QFETCH(std::string, bytes);
         QVERIFY(!view_file::parse(bytes));
+    }
+
+    // A whole UTF-8 character spelled in escapes is that character.
+    void readsUtf8SpelledInEscapes() {
+        std::string bytes = view_file::format(sampleView());
+        bytes.replace(bytes.find("=SID"), 4, "=S\\xC3\\xa9D");
+        const std::optional<View> v = view_file::parse(bytes);
+        QVERIFY(v);
+        QCOMPARE(v->captions[0], std::string("S\xc3\xa9"
+                                             "D"));
     }
 
     void readsFilesFromDisk() {

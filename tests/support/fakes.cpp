@@ -2,14 +2,15 @@
 
 #include <stdexcept>
 
-bool RecordingShell::ShellExecuteA(void*, const QString& verb, const QString& file, const QString&, const QString&,
-                                   int) {
+bool RecordingShell::ShellExecuteA(void*, const QString& verb, const QString& file, const QString&,
+                                   const QString&, int) {
     opened << verb + QLatin1Char(' ') + file;
     files << file;
     return answer;
 }
 
-std::optional<QString> ScriptedFileDialogs::openFile(QWidget*, const QString& filter, const QString& initialFile) {
+std::optional<QString> ScriptedFileDialogs::openFile(QWidget*, const QString& filter,
+                                                     const QString& initialFile) {
     calls.push_back({false, filter, initialFile});
     if (nextAnswers.empty())
         return std::nullopt;
@@ -18,7 +19,8 @@ std::optional<QString> ScriptedFileDialogs::openFile(QWidget*, const QString& fi
     return a;
 }
 
-std::optional<QString> ScriptedFileDialogs::saveFile(QWidget*, const QString& filter, const QString& initialFile) {
+std::optional<QString> ScriptedFileDialogs::saveFile(QWidget*, const QString& filter,
+                                                     const QString& initialFile) {
     calls.push_back({true, filter, initialFile});
     if (nextAnswers.empty())
         return std::nullopt;

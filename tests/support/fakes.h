@@ -15,7 +15,7 @@
 #include <vector>
 
 class RecordingShell final : public platform::Shell {
-public:
+  public:
     bool ShellExecuteA(void* owner, const QString& verb, const QString& file, const QString& parameters,
                        const QString& directory, int showCommand) override;
     QStringList opened; // "verb file" per call
@@ -25,9 +25,11 @@ public:
 
 // Answers each dialog with the next queued answer (nothing queued: cancelled).
 class ScriptedFileDialogs final : public platform::FileDialogs {
-public:
-    std::optional<QString> openFile(QWidget* parent, const QString& filter, const QString& initialFile) override;
-    std::optional<QString> saveFile(QWidget* parent, const QString& filter, const QString& initialFile) override;
+  public:
+    std::optional<QString> openFile(QWidget* parent, const QString& filter,
+                                    const QString& initialFile) override;
+    std::optional<QString> saveFile(QWidget* parent, const QString& filter,
+                                    const QString& initialFile) override;
     std::deque<std::optional<QString>> nextAnswers;
     struct Call {
         bool save;
@@ -38,7 +40,7 @@ public:
 };
 
 class RecordingMessageBoxes final : public platform::MessageBoxes {
-public:
+  public:
     void MsgBox(QWidget* parent, const QString& text, const QString& title) override;
     struct Box {
         QString text;
@@ -48,7 +50,7 @@ public:
 };
 
 class RecordingProgramStarter final : public platform::ProgramStarter {
-public:
+  public:
     void Shell(const QString& commandLine) override; // throws when fail is set
     QStringList started;
     bool fail = false;
@@ -56,7 +58,7 @@ public:
 
 // Gives the queued fractions in turn, then 0.
 class ScriptedRandom final : public platform::RandomSource {
-public:
+  public:
     void Randomize() override { ++seeded; }
     double Rnd() override;
     std::deque<double> next;

@@ -13,8 +13,9 @@ void copyTree(const QString& from, const QString& to) {
         const QString src = it.next();
         const QString rel = QDir(from).relativeFilePath(src);
         // Only what the application folder holds: the program's pictures, tips and help page.
-        const bool appFile = rel.startsWith(QLatin1String("Charts/")) || rel.startsWith(QLatin1String("Images/")) ||
-                             rel == QLatin1String("tips") || rel == QLatin1String("readme.htm");
+        const bool appFile = rel.startsWith(QLatin1String("Charts/")) ||
+                             rel.startsWith(QLatin1String("Images/")) || rel == QLatin1String("tips") ||
+                             rel == QLatin1String("readme.htm");
         if (!appFile)
             continue;
         const QString dst = to + QLatin1Char('/') + rel;
@@ -63,7 +64,9 @@ QByteArray TestApp::readFile(const QString& absolutePath) const {
     return f.readAll();
 }
 
-bool TestApp::exists(const QString& absolutePath) const { return QFileInfo::exists(absolutePath); }
+bool TestApp::exists(const QString& absolutePath) const {
+    return QFileInfo::exists(absolutePath);
+}
 
 void TestApp::remove(const QString& absolutePath) {
     if (QFileInfo(absolutePath).isDir())

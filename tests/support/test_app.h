@@ -11,14 +11,16 @@
 #include <memory>
 
 class TestApp {
-public:
+  public:
     TestApp();
 
     QString folder() const { return m_dir.path() + QStringLiteral("/app"); }
     QString userStoreFolder() const { return m_dir.path() + QStringLiteral("/user"); }
     QString path(const QString& relative) const { return folder() + QLatin1Char('/') + relative; }
     // A scratch folder for the test's own files (charts, view files) outside the app folder.
-    QString scratch(const QString& relative) const { return m_dir.path() + QStringLiteral("/scratch/") + relative; }
+    QString scratch(const QString& relative) const {
+        return m_dir.path() + QStringLiteral("/scratch/") + relative;
+    }
 
     platform::Services& services() { return *m_services; }
     QString registryFile() const { return m_dir.path() + QStringLiteral("/registry.reg"); }
@@ -37,7 +39,7 @@ public:
     // The per-user value as the program stored it, or a null string.
     QString userValue(const QString& section, const QString& key);
 
-private:
+  private:
     QTemporaryDir m_dir;
     std::unique_ptr<platform::Services> m_services;
     RecordingShell* m_shell = nullptr;

@@ -33,8 +33,8 @@ QString xprop(unsigned long window, const QString& property) {
 QRect outerGeometry(unsigned long window) {
     const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
     const QRect client(field(info, QStringLiteral("Absolute upper-left X")),
-                       field(info, QStringLiteral("Absolute upper-left Y")), field(info, QStringLiteral("Width")),
-                       field(info, QStringLiteral("Height")));
+                       field(info, QStringLiteral("Absolute upper-left Y")),
+                       field(info, QStringLiteral("Width")), field(info, QStringLiteral("Height")));
     const QString extents = xprop(window, QStringLiteral("_NET_FRAME_EXTENTS"));
     const QRegularExpression re(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
     const auto m = re.match(extents);
