@@ -50,6 +50,18 @@ def verdict(passed):
     return "pass" if passed else "**FAIL**"
 
 
+def selection_table(names, chart_title, floor_title, target, describe):
+    """One row a chart: the selection against its floor, with the ratios."""
+    print(f"| {chart_title} | selection | floor: {floor_title} | ratio of medians | per-round ratio: median (min–max) | target | result |")
+    print("|---|---|---|---|---|---|---|")
+    for name in names:
+        ours = selection[(name, "selection")]
+        floor = selection[(name, "floor")]["samples"]
+        print(f"| {name} ({describe(ours)}) | {spread(ours['samples'])} | {spread(floor)} | "
+              f"{ratio_cells(ours['samples'], floor, target)} |")
+    print()
+
+
 with tempfile.TemporaryDirectory() as charts:
     run("fixtures", charts)
     selection = series(run("select", app_folder, charts, rounds))
@@ -68,15 +80,7 @@ print("Selection: `SelectTab` of slot 1 from the default chart in slot 4 until t
       f"({len(selection[(pictures[-1], 'floor')]['samples'])} for the 10000×8000 chart) with min–max; the pass or "
       "fail is on the ratio of the medians; the per-round ratios (the variants ran side by side) show the noise.")
 print()
-print("| chart (file size) | selection | floor: QImageReader | ratio of medians | per-round ratio: median (min–max) "
-      "| target | result |")
-print("|---|---|---|---|---|---|---|")
-for name in pictures:
-    ours = selection[(name, "selection")]
-    floor = selection[(name, "floor")]["samples"]
-    print(f"| {name} ({ours['bytes'] / MiB:.1f} MiB) | {spread(ours['samples'])} | {spread(floor)} | "
-          f"{ratio_cells(ours['samples'], floor, 1.15)} |")
-print()
+selection_table(pictures, "chart (file size)", "QImageReader", 1.15, lambda r: f"{r['bytes'] / MiB:.1f} MiB")
 print("Where the time goes, same run, interleaved with the above (no target): the selection with a loader that hands "
       "over the picture decoded beforehand (everything the selection does but decoding), the viewer's repaint alone "
       "with the picture in it, the program's picture loader alone (`FilePictureLoader::LoadPicture`), and the "
@@ -100,15 +104,7 @@ print("Selection: `SelectTab` of slot 1 from the default chart until the viewpor
       "has reached the X server; floor: `QPdfDocument::load` + `render` of page 1 at the size the viewer renders it; "
       f"{len(selection[(pdfs[0], 'floor')]['samples'])} rounds.")
 print()
-print("| chart (file size, page size) | selection | floor: load + render | ratio of medians | per-round ratio: median "
-      "(min–max) | target | result |")
-print("|---|---|---|---|---|---|---|")
-for name in pdfs:
-    ours = selection[(name, "selection")]
-    floor = selection[(name, "floor")]["samples"]
-    print(f"| {name} ({ours['bytes'] / 1024:.0f} KiB, {ours['page']} px) | {spread(ours['samples'])} | "
-          f"{spread(floor)} | {ratio_cells(ours['samples'], floor, 1.3)} |")
-print()
+selection_table(pdfs, "chart (file size, page size)", "load + render", 1.3, lambda r: f"{r['bytes'] / 1024:.0f} KiB, {r['page']} px")
 
 print("### A zoom step's repaint")
 print()
@@ -150,22 +146,26 @@ print()
 print(f"### Resident memory over {leak_count} tab selections alternating a picture and a PDF")
 print()
 print("The 2500×3300 JPEG and the one-page PDF, each selection waited for until it is on screen; memory read after "
-      "every selection. The resident size jumps up or down by one decoded picture (31.5 MiB) as malloc keeps a freed "
-      "picture or gives it back, so the figure compares medians over 50 selections: selections 51–100 (just after the "
-      "first 50) against the last 50.")
+      "every selection. The resident size jumps up or down by a whole decoded picture (31.5 MiB) as malloc keeps a "
+      "freed picture for the next one or gives it back, so single readings say little. The figure judged: RSS after "
+      "the 50th and after the last selection once malloc has given back what it keeps (`malloc_trim(0)`, called at "
+      "those two points only). Shown beside it: the untouched RSS, as medians over the 50 selections after the first 50 "
+      "and over the last 50, and the heap in use.")
 print()
-rss, heap = leak["rss"], leak["heap"]
+rss, heap, trimmed = leak["rss"], leak["heap"], leak["trimmed"]
 window = min(50, len(rss) // 4)  # a short trial run gets shorter windows
 early, late = rss[window:2 * window], rss[-window:]
-growth = statistics.median(late) / statistics.median(early) - 1
-print(f"| RSS, selections {window + 1}–{2 * window} | RSS, last {window} | growth | RSS at 50 → at {len(rss)} (single readings) | heap in use "
-      f"at 50 → at {len(rss)} | target | result |")
+growth = trimmed[-1] / trimmed[0] - 1
+raw_growth = statistics.median(late) / statistics.median(early) - 1
+print(f"| RSS after 50 → after {len(rss)}, kept memory given back | growth | untouched RSS, selections "
+      f"{window + 1}–{2 * window} → last {window} (medians, min–max) | growth | heap in use after 50 → after {len(rss)} "
+      "| target | result |")
 print("|---|---|---|---|---|---|---|")
-print(f"| {spread([v / MiB for v in early], 'MiB')} | {spread([v / MiB for v in late], 'MiB')} | {100 * growth:+.1f} % | "
-      f"{rss[window - 1] / MiB:.1f} → {rss[-1] / MiB:.1f} MiB | {heap[window - 1] / MiB:.1f} → {heap[-1] / MiB:.1f} MiB | "
-      f"within 10 % | {verdict(abs(growth) <= 0.10)} |")
+print(f"| {trimmed[0] / MiB:.1f} → {trimmed[-1] / MiB:.1f} MiB | **{100 * growth:+.1f} %** | "
+      f"{spread([v / MiB for v in early], 'MiB')} → {spread([v / MiB for v in late], 'MiB')} | {100 * raw_growth:+.1f} % | "
+      f"{heap[49] / MiB:.1f} → {heap[-1] / MiB:.1f} MiB | within 10 % | {verdict(abs(growth) <= 0.10)} |")
 print()
-print("Median RSS of each 100 selections (MiB): "
+print("Median untouched RSS of each 100 selections (MiB): "
       + ", ".join(f"{i + 1}–{i + 100}: {statistics.median(rss[i:i + 100]) / MiB:.1f}" for i in range(0, len(rss), 100))
       + f"; {leak['seconds']:.0f} s in all.")
 print()

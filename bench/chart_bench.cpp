@@ -444,8 +444,10 @@ int runLeak(const QString& appFolder, const QString& dir, int count) {
     const QString picture = QDir(dir).filePath(smallJpeg().file);
     const QString pdf = QDir(dir).filePath(kPdfs[0].file);
     // Read after every selection: the resident size jumps by a whole picture as malloc keeps or
-    // gives back a freed one, so single readings say little and the summary takes medians.
-    QJsonArray rss, heap;
+    // gives back a freed one, so single readings say little. After the 50th and the last
+    // selection malloc is also told to give back what it keeps (malloc_trim): what stays
+    // resident then is what the program holds.
+    QJsonArray rss, heap, trimmed;
     QElapsedTimer total;
     total.start();
     for (int i = 1; i <= count; ++i) {
@@ -456,10 +458,15 @@ int runLeak(const QString& appFolder, const QString& dir, int count) {
         const bench::Memory m = bench::readMemory();
         rss.append(double(m.rss));
         heap.append(double(m.heap));
+        if (i == 50 || i == count) {
+            malloc_trim(0);
+            trimmed.append(double(bench::readMemory().rss));
+        }
     }
     bench::emitRecord(QStringLiteral("leak"), QStringLiteral("alternating picture and PDF"),
                       {{QStringLiteral("rss"), rss},
                        {QStringLiteral("heap"), heap},
+                       {QStringLiteral("trimmed"), trimmed},
                        {QStringLiteral("seconds"), total.elapsed() / 1000.0}});
     return 0;
 }

@@ -4,6 +4,7 @@
 # Usage: bench/run.sh [rounds] [idle seconds] [leak selections]
 #   rounds: start-up rounds and chart rounds (default 15); idle seconds: the idle CPU window
 #   (default 30); leak selections: tab selections of the memory-growth run (default 1000).
+# The full run takes about seven minutes after the build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
@@ -30,5 +31,11 @@ started=$(date +%s)
   echo
   python3 "$root/bench/bench_startup.py" "$build" "$rounds" "$idle"
   python3 "$root/bench/bench_charts.py" "$build" "$rounds" "$leak"
+  echo "### How long the PDF viewer keeps the UI thread busy with dense pages (bench/pdf_render_bench.cpp)"
+  echo
+  echo '```'
+  "$build/bench/pdf_render_bench" 5 2>/dev/null
+  echo '```'
+  echo
   echo "Whole run: $(( $(date +%s) - started )) s; load average at the end $(cut -d' ' -f1-3 /proc/loadavg)."
 } | tee "$results"
