@@ -42,8 +42,11 @@ def ratio(ours, floor):
 
 
 def ratio_cells(ours, floor, target):
+    """Judged on the median of the per-round ratios: on this shared machine memory-heavy work (decoding, PDF
+    rendering) runs for seconds at a time at one of two speeds about 1.5× apart, and a ratio of medians taken over
+    the whole run then says more about when the speed changed than about the program."""
     r, mid, lo, hi = ratio(ours, floor)
-    return f"**{r:.2f}×** | {mid:.2f}× ({lo:.2f}–{hi:.2f}) | ≤ {target}× | {verdict(r <= target)}"
+    return f"{r:.2f}× | **{mid:.2f}×** ({lo:.2f}–{hi:.2f}) | ≤ {target}× | {verdict(mid <= target)}"
 
 
 def verdict(passed):
@@ -52,7 +55,8 @@ def verdict(passed):
 
 def selection_table(names, chart_title, floor_title, target, describe):
     """One row a chart: the selection against its floor, with the ratios."""
-    print(f"| {chart_title} | selection | floor: {floor_title} | ratio of medians | per-round ratio: median (min–max) | target | result |")
+    print(f"| {chart_title} | selection | floor: {floor_title} | ratio of medians | per-round ratio: median (min–max) "
+          "| target | result |")
     print("|---|---|---|---|---|---|---|")
     for name in names:
         ours = selection[(name, "selection")]
@@ -77,8 +81,9 @@ print()
 print("Selection: `SelectTab` of slot 1 from the default chart in slot 4 until the viewer's paint has reached the "
       "X server; floor: `QImageReader::read` of the same file alone. Zoom 100 % (the window's start state). "
       f"Medians over {len(selection[(pictures[0], 'floor')]['samples'])} rounds "
-      f"({len(selection[(pictures[-1], 'floor')]['samples'])} for the 10000×8000 chart) with min–max; the pass or "
-      "fail is on the ratio of the medians; the per-round ratios (the variants ran side by side) show the noise.")
+      f"({len(selection[(pictures[-1], 'floor')]['samples'])} for the 10000×8000 chart) with min–max. The pass or "
+      "fail is on the median of the per-round ratios: the variants ran side by side in each round, and the machine's "
+      "speed for this memory-heavy work jumps between two levels for seconds at a time.")
 print()
 selection_table(pictures, "chart (file size)", "QImageReader", 1.15, lambda r: f"{r['bytes'] / MiB:.1f} MiB")
 print("Where the time goes, same run, interleaved with the above (no target): the selection with a loader that hands "
@@ -102,9 +107,10 @@ print("### Tab selection of a PDF chart until its first page is on screen")
 print()
 print("Selection: `SelectTab` of slot 1 from the default chart until the viewport's paint after the first page's render "
       "has reached the X server; floor: `QPdfDocument::load` + `render` of page 1 at the size the viewer renders it; "
-      f"{len(selection[(pdfs[0], 'floor')]['samples'])} rounds.")
+      f"{len(selection[(pdfs[0], 'floor')]['samples'])} rounds, judged as the pictures are.")
 print()
-selection_table(pdfs, "chart (file size, page size)", "load + render", 1.3, lambda r: f"{r['bytes'] / 1024:.0f} KiB, {r['page']} px")
+selection_table(pdfs, "chart (file size, page size)", "load + render", 1.3,
+                lambda r: f"{r['bytes'] / 1024:.0f} KiB, {r['page']} px")
 
 print("### A zoom step's repaint")
 print()
@@ -164,6 +170,9 @@ print("|---|---|---|---|---|---|---|")
 print(f"| {trimmed[0] / MiB:.1f} → {trimmed[-1] / MiB:.1f} MiB | **{100 * growth:+.1f} %** | "
       f"{spread([v / MiB for v in early], 'MiB')} → {spread([v / MiB for v in late], 'MiB')} | {100 * raw_growth:+.1f} % | "
       f"{heap[49] / MiB:.1f} → {heap[-1] / MiB:.1f} MiB | within 10 % | {verdict(abs(growth) <= 0.10)} |")
+print()
+per_selection = (heap[-1] - heap[49]) / (len(heap) - 50)
+print(f"Heap in use grows by {per_selection:.0f} bytes a selection on average (after the 50th to the last).")
 print()
 print("Median untouched RSS of each 100 selections (MiB): "
       + ", ".join(f"{i + 1}–{i + 100}: {statistics.median(rss[i:i + 100]) / MiB:.1f}" for i in range(0, len(rss), 100))

@@ -102,16 +102,20 @@ void print(const QJsonObject& object) {
 }
 } // namespace
 
+QJsonArray toJson(const std::vector<double>& values) {
+    QJsonArray array;
+    for (double v : values)
+        array.append(v);
+    return array;
+}
+
 void emitSeries(const QString& group, const QString& name, const QString& variant,
                 const std::vector<double>& samples, const QJsonObject& extra) {
     QJsonObject o = extra;
     o.insert(QStringLiteral("group"), group);
     o.insert(QStringLiteral("name"), name);
     o.insert(QStringLiteral("variant"), variant);
-    QJsonArray values;
-    for (double v : samples)
-        values.append(v);
-    o.insert(QStringLiteral("samples"), values);
+    o.insert(QStringLiteral("samples"), toJson(samples));
     print(o);
 }
 

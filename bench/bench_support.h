@@ -3,6 +3,7 @@
 // what was sent, waiting for the event loop to go quiet, the process's memory, and one JSON
 // line per measured series for the bench scripts to summarise.
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -35,6 +36,8 @@ struct Memory {
     qint64 heap = 0;    // bytes malloc has handed out and not got back (mmapped blocks included)
 };
 Memory readMemory();
+
+QJsonArray toJson(const std::vector<double>& values);
 
 // Prints {"group":..., "name":..., "variant":..., "samples":[...], ...extra} on one line.
 void emitSeries(const QString& group, const QString& name, const QString& variant,

@@ -314,8 +314,8 @@ int runSelect(const QString& appFolder, const QString& dir, int rounds) {
              }},
         };
         // The small charts are cheap and noisy: twice the rounds; the large one takes about a
-        // second a decode: half of them keep the run short.
-        const int n = c.size.width() > 5000 ? std::max(3, rounds / 2) : 2 * rounds;
+        // second a decode.
+        const int n = c.size.width() > 5000 ? rounds : 2 * rounds;
         for (const auto& [variant, samples] : interleave(variants, n))
             bench::emitSeries(QStringLiteral("select"), c.key, variant, samples,
                               {{QStringLiteral("bytes"), double(QFileInfo(path).size())}});
@@ -446,8 +446,12 @@ int runLeak(const QString& appFolder, const QString& dir, int count) {
     // Read after every selection: the resident size jumps by a whole picture as malloc keeps or
     // gives back a freed one, so single readings say little. After the 50th and the last
     // selection malloc is also told to give back what it keeps (malloc_trim): what stays
-    // resident then is what the program holds.
-    QJsonArray rss, heap, trimmed;
+    // resident then is what the program holds. The readings go to vectors reserved beforehand,
+    // so that the bench's own records do not grow the heap.
+    std::vector<double> rss, heap, trimmed;
+    rss.reserve(count);
+    heap.reserve(count);
+    trimmed.reserve(2);
     QElapsedTimer total;
     total.start();
     for (int i = 1; i <= count; ++i) {
@@ -456,17 +460,17 @@ int runLeak(const QString& appFolder, const QString& dir, int count) {
         else
             h.selectPdf(pdf, kPdfs[0].pages);
         const bench::Memory m = bench::readMemory();
-        rss.append(double(m.rss));
-        heap.append(double(m.heap));
+        rss.push_back(double(m.rss));
+        heap.push_back(double(m.heap));
         if (i == 50 || i == count) {
             malloc_trim(0);
-            trimmed.append(double(bench::readMemory().rss));
+            trimmed.push_back(double(bench::readMemory().rss));
         }
     }
     bench::emitRecord(QStringLiteral("leak"), QStringLiteral("alternating picture and PDF"),
-                      {{QStringLiteral("rss"), rss},
-                       {QStringLiteral("heap"), heap},
-                       {QStringLiteral("trimmed"), trimmed},
+                      {{QStringLiteral("rss"), bench::toJson(rss)},
+                       {QStringLiteral("heap"), bench::toJson(heap)},
+                       {QStringLiteral("trimmed"), bench::toJson(trimmed)},
                        {QStringLiteral("seconds"), total.elapsed() / 1000.0}});
     return 0;
 }
