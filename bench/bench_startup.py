@@ -26,7 +26,7 @@ def first_paint_ms(kind):
 
 
 def summary(values):
-    return f"median {statistics.median(values):.1f} (min {min(values):.1f}, max {max(values):.1f})"
+    return f"{statistics.median(values):.1f} ({min(values):.1f}–{max(values):.1f})"
 
 
 ours, minimal = [], []
@@ -52,9 +52,25 @@ with tempfile.TemporaryDirectory() as home:
     proc.terminate()
     proc.wait()
 
-print(f"start-up to first paint, {rounds} rounds (ms)")
-print(f"  farovane2:       {summary(ours)}")
-print(f"  minimal Qt app:  {summary(minimal)}")
-print(f"  ratio of medians: {statistics.median(ours) / statistics.median(minimal):.2f}")
-print(f"idle CPU over {idle_seconds:.0f} s: {idle_cpu:.2f} s = {100 * idle_cpu / idle_seconds:.3f} % of one core")
-print(f"resident memory after start: {rss_kb / 1024:.1f} MiB")
+ratio = statistics.median(ours) / statistics.median(minimal)
+pairs = [a / b for a, b in zip(ours, minimal)]
+idle_percent = 100 * idle_cpu / idle_seconds
+
+
+def verdict(passed):
+    return "pass" if passed else "**FAIL**"
+
+
+print("### Start-up, idle CPU and memory of farovane2")
+print()
+print(f"Start-up: from spawning the process to the first paint of its window, {rounds} rounds alternating with a minimal "
+      "Qt Widgets program that shows the same default chart in a QLabel (bench/startup_probe.cpp); medians with min–max.")
+print()
+print("| figure | farovane2 | minimal Qt program | ratio | target | result |")
+print("|---|---|---|---|---|---|")
+print(f"| start-up to first paint | {summary(ours)} ms | {summary(minimal)} ms | {ratio:.2f}× "
+      f"(per round {min(pairs):.2f}–{max(pairs):.2f}) | ≤ 1.2× | {verdict(ratio <= 1.2)} |")
+print(f"| CPU over {idle_seconds:.0f} s idle, Timer1 running | {idle_cpu:.2f} s = {idle_percent:.3f} % of one core | | | "
+      f"≤ 0.2 % | {verdict(idle_percent <= 0.2)} |")
+print(f"| resident memory 3 s after start | {rss_kb / 1024:.1f} MiB | | | none | |")
+print()
