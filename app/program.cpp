@@ -9,6 +9,7 @@
 #include "views.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 
 Program::Program(platform::Services& services) : m_services(services) {}
@@ -26,12 +27,30 @@ void Program::Main() {
     chart.Load();
     views::applyStartupView(chart);
     // The tip of the day comes up once at start, beside the chart window, without blocking it;
-    // it closes itself when tips at startup are off.
+    // it closes itself when tips at startup are off. It waits for the chart window's first paint,
+    // so that the chart is on screen as early as it can be (or half a second, should no paint
+    // come, as for a window that starts minimised).
     m_tips = std::make_unique<TipOfTheDay>(m_services, m_chartWindow->mnutips);
+    chart.installEventFilter(this);
+    QTimer::singleShot(500, this, &Program::openTips);
+}
+
+bool Program::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_chartWindow.get() && event->type() == QEvent::Paint && !m_tipsOpened)
+        QTimer::singleShot(0, this, &Program::openTips);
+    return QObject::eventFilter(watched, event);
+}
+
+void Program::openTips() {
+    if (m_tipsOpened)
+        return;
+    m_tipsOpened = true;
+    m_chartWindow->removeEventFilter(this);
     m_tips->open();
 }
 
 void Program::exitProgram() {
+    m_tipsOpened = true; // a tip that has not come up yet stays away
     // Every window of the program closes with the chart window; nothing is written.
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows)

@@ -33,10 +33,19 @@ class Program : public QObject {
     // Closes every window of the program and ends the event loop.
     void exitProgram();
 
+    // Whether the tip of the day has been opened (it comes up just after the chart window).
+    bool tipsOpened() const { return m_tipsOpened; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void openTips();
+
     platform::Services& m_services;
     Module1 m_state;
     std::unique_ptr<ChartWindow> m_chartWindow;
     std::unique_ptr<TipOfTheDay> m_tips; // after the chart window: goes first
     std::unique_ptr<AboutBoxOpener> m_about;
+    bool m_tipsOpened = false;
 };

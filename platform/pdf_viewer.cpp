@@ -146,11 +146,20 @@ PdfViewer::PdfViewer(QWidget* parent) : QWidget(parent), d(std::make_unique<Priv
     d->pageLabel->hide();
 }
 
+void PdfViewer::dropView() {
+    // Qt 6.4's page renderer stops its render thread but never deletes it; switched to single
+    // threaded first it deletes the thread, so a new view per document leaks nothing.
+    if (d->view)
+        if (auto* renderer = d->view->findChild<QPdfPageRenderer*>())
+            renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
+    d->view.reset();
+}
+
 PdfViewer::~PdfViewer() {
     // The view goes while this viewer is still whole: its dying viewport still sends events
     // through our event filter, which must then see no view.
     setFocusProxy(nullptr);
-    d->view.reset();
+    dropView();
     d->document.reset();
 }
 
@@ -162,7 +171,7 @@ void PdfViewer::loadfile(const QString& path) {
     // reused view would paint over the next document. Should a page still be in the middle of
     // its render, this waits for it: QtPdf cannot cancel a render and runs one call at a time.
     setFocusProxy(nullptr);
-    d->view.reset();
+    dropView();
     d->document.reset();
     d->message.clear();
     d->messagePath.clear();

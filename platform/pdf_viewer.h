@@ -54,6 +54,7 @@ class PdfViewer : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void dropView();
     struct Private;
     std::unique_ptr<Private> d;
 

@@ -57,7 +57,7 @@ class ScrollPic : public QWidget {
     static constexpr int kMouseIconHotX = 12;
     static constexpr int kMouseIconHotY = 12;
     // Default bound for the memory of the downscaled copy.
-    static constexpr qint64 kDefaultSmoothCopyLimit = 64LL * 1024 * 1024;
+    static constexpr qint64 kDefaultSmoothCopyLimit = 4LL * 1024 * 1024;
 
     explicit ScrollPic(QWidget* parent = nullptr);
     ~ScrollPic() override;

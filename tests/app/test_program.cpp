@@ -30,7 +30,9 @@ class TestProgram : public QObject {
         Program program(app.services());
         program.Main();
         ChartWindow& chart = *program.chartWindow();
-        QVERIFY(program.tips()->window() != nullptr); // the tip of the day comes up at start
+        // The tip of the day comes up at start, once the chart window is on screen.
+        QTRY_VERIFY(program.tipsOpened());
+        QVERIFY(program.tips()->window() != nullptr);
         chart.mnusettings->trigger();
         SettingsDialog* settings = SettingsDialog::openDialog(chart);
         QVERIFY(settings && settings->isVisible());
@@ -53,6 +55,7 @@ class TestProgram : public QObject {
                                               QStringLiteral("Show Tips at Startup"), QStringLiteral("0"));
         Program program(app.services());
         program.Main();
+        QTRY_VERIFY(program.tipsOpened());
         QTRY_VERIFY(program.tips()->window() == nullptr);
         QVERIFY(!program.chartWindow()->mnutips->isChecked());
         QVERIFY(program.chartWindow()->isVisible());
