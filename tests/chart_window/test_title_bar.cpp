@@ -7,6 +7,7 @@
 #include "scroll_pic.h"
 #include "test_app.h"
 #include "twips.h"
+#include "checked.h"
 #include "x_server_probe.h"
 
 #include <QAction>
@@ -42,14 +43,6 @@ struct Place {
 };
 
 } // namespace
-
-// Runs a checking helper and ends the test when it failed.
-#define CHECKED(call)                                                                                        \
-    do {                                                                                                     \
-        call;                                                                                                \
-        if (QTest::currentTestFailed())                                                                      \
-            return;                                                                                          \
-    } while (false)
 
 class TestTitleBar : public QObject {
     Q_OBJECT

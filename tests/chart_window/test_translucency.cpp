@@ -3,6 +3,7 @@
 // only the check mark moves.
 #include "chart_window.h"
 #include "test_app.h"
+#include "checked.h"
 #include "x_server_probe.h"
 
 #include <QAction>
@@ -77,13 +78,6 @@ QString describe(const QColor& c) {
 }
 
 } // namespace
-
-#define CHECKED(call)                                                                                        \
-    do {                                                                                                     \
-        call;                                                                                                \
-        if (QTest::currentTestFailed())                                                                      \
-            return;                                                                                          \
-    } while (false)
 
 class TestTranslucency : public QObject {
     Q_OBJECT
