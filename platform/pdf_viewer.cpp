@@ -141,9 +141,7 @@ PdfViewer::PdfViewer(QWidget* parent) : QWidget(parent), d(std::make_unique<Priv
     d->pageLabel->setObjectName(QStringLiteral("pdfPageNumber"));
     // The label lies over the document: clicks and the wheel go to the document under it.
     d->pageLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    d->pageLabel->setStyleSheet(QStringLiteral(
-        "QLabel { background: rgba(0, 0, 0, 150); color: white; border-radius: 3px; padding: 1px 5px; }"));
-    d->pageLabel->hide();
+    d->pageLabel->hide(); // styled when the first document shows: a style sheet costs start-up time
 }
 
 void PdfViewer::dropView() {
@@ -228,6 +226,9 @@ void PdfViewer::showDocument() {
 
     d->messageLabel->hide();
     view->show();
+    if (d->pageLabel->styleSheet().isEmpty())
+        d->pageLabel->setStyleSheet(QStringLiteral("QLabel { background: rgba(0, 0, 0, 150); color: white; "
+                                                   "border-radius: 3px; padding: 1px 5px; }"));
     d->pageLabel->show();
     d->pageLabel->raise();
     updatePageLabel();
